@@ -1,0 +1,96 @@
+#include "ui/toolkit/controls.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace varnick::ui {
+
+QString literalCaption(const QString& caption) {
+    QString literal = caption;
+    literal.replace(u'&', QStringLiteral("&&"));
+    return literal;
+}
+
+TransLabel::TransLabel(const QString& caption, const QColor& colour, bool wordWrap, QWidget* parent)
+    : QWidget(parent), m_caption(caption), m_colour(colour), m_wordWrap(wordWrap) {
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TransLabel::setCaption(const QString& caption) {
+    if (caption == m_caption) {
+        return;
+    }
+    m_caption = caption;
+    // The label is not opaque, so the backing store paints its parents beneath the whole rectangle first.
+    update();
+}
+
+void TransLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_colour.isValid() ? m_colour : palette().color(QPalette::WindowText));
+    QString shown = m_caption;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int flags = m_wordWrap ? (Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap)
+                                 : (Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+    painter.drawText(rect(), flags, shown);
+}
+
+CaptionButton::CaptionButton(const QString& caption, const QPixmap& picture, QWidget* parent)
+    : QPushButton(parent), m_caption(caption), m_picture(!picture.isNull()) {
+    setAutoDefault(false);
+    setDefault(false);
+    if (m_picture) {
+        setIcon(QIcon(picture));
+        setIconSize(picture.size());
+    } else {
+        setText(literalCaption(caption));
+    }
+}
+
+void CaptionButton::setCaption(const QString& caption) {
+    m_caption = caption;
+    if (!m_picture) {
+        setText(literalCaption(caption));
+    }
+}
+
+void CaptionButton::paintEvent(QPaintEvent* event) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect content = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (m_picture || fontMetrics().horizontalAdvance(m_caption) <= content.width()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // Too wide for one line: the style draws the face and the caption is laid out in lines over it.
+    QStylePainter painter(this);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect textArea = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.drawItemText(textArea, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), m_caption,
+                         QPalette::ButtonText);
+}
+
+CaptionCheckBox::CaptionCheckBox(const QString& caption, QWidget* parent)
+    : QCheckBox(literalCaption(caption), parent), m_caption(caption) {}
+
+void CaptionCheckBox::setCaption(const QString& caption) {
+    m_caption = caption;
+    setText(literalCaption(caption));
+}
+
+CaptionGroupBox::CaptionGroupBox(const QString& caption, QWidget* parent)
+    : QGroupBox(literalCaption(caption), parent), m_caption(caption) {
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CaptionGroupBox::setCaption(const QString& caption) {
+    m_caption = caption;
+    setTitle(literalCaption(caption));
+}
+
+}  // namespace varnick::ui
