@@ -8,10 +8,13 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "core/encoding.h"
+#include "core/gun_nodes.h"
 #include "core/messages.h"
+#include "core/plugin_values.h"
 #include "core/plugin_yaml.h"
 
 namespace varnick {
@@ -31,9 +34,6 @@ OwnedMessage fillIn(const Message& message, std::string_view part) {
 
 // ---- The definition as its lines say it should read ----------------------------------------------------------
 
-// The values the builders always write in double quotes.
-constexpr std::string_view kQuotedKeys[] = {"Item_Name", "Item_Lore", "Normal"};
-
 // One event the definition's lines call for.
 struct ExpectedEvent {
     YamlEventKind kind;
@@ -42,16 +42,48 @@ struct ExpectedEvent {
     std::size_t line = 0;  // of the definition, counted from 0
 };
 
-struct Definition {
-    std::vector<std::string_view> names;
-    std::vector<ExpectedEvent> events;    // between the root mapping's start and end
-    std::vector<std::string> lineFields;  // for each line, the field named when it cannot be read
+// Why the plugin would not hold one of the definition's values as typed.
+struct ValueRefusal {
+    std::size_t weapon = 0;  // which of the definition's weapons, counted from 0
+    int tabOrder = 0;        // of the field in the gun maker
+    std::size_t line = 0;
+    std::string sentence;
 };
+
+// One weapon of the definition: its name and the nodes its lines give values to.
+struct DefinedWeapon {
+    std::string_view name;
+    std::vector<std::pair<const GunNode*, std::string_view>> values;  // each node with its value as written
+};
+
+struct Definition {
+    std::vector<DefinedWeapon> weapons;
+    std::vector<ExpectedEvent> events;      // between the root mapping's start and end
+    std::vector<const GunNode*> lineNodes;  // for each line, the node named when it cannot be read
+    std::vector<ValueRefusal> refusals;     // of the values, in the order of the lines
+
+    std::vector<std::string_view> names() const {
+        std::vector<std::string_view> names;
+        for (const DefinedWeapon& weapon : weapons) {
+            names.push_back(weapon.name);
+        }
+        return names;
+    }
+};
+
+const GunNode& nameNode() {
+    return *findGunNode({}, {});
+}
 
 bool isKeyText(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
+}
+
+bool isSectionKey(std::string_view key) {
+    const auto nodes = gunNodes();
+    return std::any_of(nodes.begin(), nodes.end(), [key](const GunNode& node) { return node.section == key; });
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -62,20 +94,13 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Whether a line holds a character that the reader refuses, that breaks the line, or that a converter may drop.
-bool holdsUnreadableCharacter(std::string_view line) {
-    for (std::size_t at = 0; at < line.size();) {
-        const char32_t c = decodeUtf8At(line, at);
-        if (isRefusedByYamlReader(c) || isDefaultIgnorable(c) || c == '\r' || c == '\n' || c == 0x85 || c == 0x2028 ||
-            c == 0x2029) {
-            return true;
-        }
-    }
-    return false;
+std::string labelOf(const GunNode& node) {
+    return std::string(node.label.empty() ? node.key : node.label);
 }
 
-// Reads the definition's lines as the builders write them; the refusal message when they cannot be read so.
-std::optional<OwnedMessage> modelDefinition(std::string_view text, Definition& definition) {
+// Reads the definition's lines as the gun maker's builder writes them, finding every value the plugin would not
+// hold as typed; returns false when the lines hold no weapon.
+bool modelDefinition(std::string_view text, Definition& definition) {
     std::vector<std::string_view> lines;
     for (;;) {
         const std::size_t end = text.find("\r\n");
@@ -91,10 +116,10 @@ std::optional<OwnedMessage> modelDefinition(std::string_view text, Definition& d
     bool weaponHasSection = false;
     bool sectionOpen = false;
     bool sectionHasEntry = false;
+    std::string_view section;
     std::vector<std::string_view> sectionKeys;  // of the open weapon
     std::vector<std::string_view> entryKeys;    // of the open section
-    std::string field(messages::kNameField);
-    std::optional<std::size_t> refusedLine;
+    const GunNode* node = &nameNode();
     auto& events = definition.events;
     // A key whose lines below it held entries closes a mapping; one without them has an empty value.
     const auto close = [&](bool& open, bool hadEntries, std::size_t line) {
@@ -109,6 +134,10 @@ std::optional<OwnedMessage> modelDefinition(std::string_view text, Definition& d
         closeSection(line);
         close(weaponOpen, weaponHasSection, line);
     };
+    const auto weaponIndex = [&] { return definition.weapons.empty() ? 0 : definition.weapons.size() - 1; };
+    const auto refuse = [&](const GunNode& refused, std::size_t line, std::string sentence) {
+        definition.refusals.push_back({weaponIndex(), refused.tabOrder, line, std::move(sentence)});
+    };
 
     for (std::size_t number = 0; number < lines.size(); ++number) {
         const std::string_view line = lines[number];
@@ -116,13 +145,17 @@ std::optional<OwnedMessage> modelDefinition(std::string_view text, Definition& d
         const std::string_view rest = line.substr(indent);
         bool fits = false;
         if (line.empty()) {
-            fits = !weaponOpen && definition.names.empty();  // only the empty line a gun definition begins with
-        } else if (indent == 0 && rest.back() == ':') {
+            fits = !weaponOpen && definition.weapons.empty();  // only the empty line a gun definition begins with
+        } else if ((indent == 0 || (definition.weapons.empty() && indent != 4 && indent != 8)) && line.back() == ':') {
+            // A name line; blanks typed before the first name shift it, which the name's own check reports.
             closeWeapon(number);
-            const std::string_view name = rest.substr(0, rest.size() - 1);
-            definition.names.push_back(name);
-            events.push_back({YamlEventKind::Scalar, name, ScalarStyle::Plain, number});
-            field = std::string(messages::kNameField);
+            const std::string_view name = line.substr(0, line.size() - 1);
+            definition.weapons.push_back({name, {}});
+            events.push_back({YamlEventKind::Scalar, trimBlanks(name), ScalarStyle::Plain, number});
+            node = &nameNode();
+            if (auto problem = valueProblem(*node, name)) {
+                refuse(*node, number, std::move(*problem));
+            }
             weaponOpen = true;
             weaponHasSection = false;
             sectionKeys.clear();
@@ -131,7 +164,7 @@ std::optional<OwnedMessage> modelDefinition(std::string_view text, Definition& d
             const bool blankAfterColon = rest.size() >= 2 && rest.substr(rest.size() - 2) == ": ";
             const std::string_view key = rest.substr(0, rest.size() - (blankAfterColon ? 2 : 1));
             // A key given twice would let the later line win; the builders never repeat one.
-            if ((blankAfterColon || rest.back() == ':') && isKeyText(key) &&
+            if ((blankAfterColon || rest.back() == ':') && isSectionKey(key) &&
                 std::find(sectionKeys.begin(), sectionKeys.end(), key) == sectionKeys.end()) {
                 sectionKeys.push_back(key);
                 entryKeys.clear();
@@ -141,7 +174,7 @@ std::optional<OwnedMessage> modelDefinition(std::string_view text, Definition& d
                     weaponHasSection = true;
                 }
                 events.push_back({YamlEventKind::Scalar, key, ScalarStyle::Plain, number});
-                field = std::string(key);
+                section = key;
                 sectionOpen = true;
                 sectionHasEntry = false;
                 fits = true;
@@ -149,46 +182,38 @@ std::optional<OwnedMessage> modelDefinition(std::string_view text, Definition& d
         } else if (indent == 8 && sectionOpen) {
             const std::size_t colon = rest.find(": ");
             const std::string_view key = rest.substr(0, colon);
-            if (colon != std::string_view::npos && isKeyText(key) &&
-                std::find(entryKeys.begin(), entryKeys.end(), key) == entryKeys.end()) {
-                field = std::string(key);
+            const GunNode* entry =
+                colon != std::string_view::npos && isKeyText(key) ? findGunNode(section, key) : nullptr;
+            if (entry != nullptr && std::find(entryKeys.begin(), entryKeys.end(), key) == entryKeys.end()) {
+                node = entry;
                 entryKeys.push_back(key);
-                std::string_view value = rest.substr(colon + 2);
-                const bool quoted =
-                    std::find(std::begin(kQuotedKeys), std::end(kQuotedKeys), key) != std::end(kQuotedKeys);
-                // The plugin's reader takes no tab where a plain value begins, though libyaml does.
-                const bool tabFirst = !quoted && value.find_first_not_of(' ') != std::string_view::npos &&
-                                      value[value.find_first_not_of(' ')] == '\t';
-                if ((!quoted || (value.size() >= 2 && value.front() == '"' && value.back() == '"')) && !tabFirst) {
-                    if (!sectionHasEntry) {
-                        events.push_back({YamlEventKind::MappingStart, {}, ScalarStyle::Plain, number});
-                        sectionHasEntry = true;
-                    }
-                    events.push_back({YamlEventKind::Scalar, key, ScalarStyle::Plain, number});
-                    if (quoted) {
-                        events.push_back({YamlEventKind::Scalar, value.substr(1, value.size() - 2),
-                                          ScalarStyle::DoubleQuoted, number});
-                    } else {
-                        events.push_back({YamlEventKind::Scalar, trimBlanks(value), ScalarStyle::Plain, number});
-                    }
-                    fits = true;
+                const std::string_view value = rest.substr(colon + 2);
+                definition.weapons.back().values.emplace_back(entry, value);
+                if (auto problem = valueProblem(*entry, value)) {
+                    refuse(*entry, number, std::move(*problem));
                 }
+                if (!sectionHasEntry) {
+                    events.push_back({YamlEventKind::MappingStart, {}, ScalarStyle::Plain, number});
+                    sectionHasEntry = true;
+                }
+                events.push_back({YamlEventKind::Scalar, key, ScalarStyle::Plain, number});
+                if (entry->quoted && value.size() >= 2) {
+                    events.push_back(
+                        {YamlEventKind::Scalar, value.substr(1, value.size() - 2), ScalarStyle::DoubleQuoted, number});
+                } else {
+                    events.push_back({YamlEventKind::Scalar, trimBlanks(value), ScalarStyle::Plain, number});
+                }
+                fits = true;
             }
         }
-        // A line that does not fit belongs to the value before it that a line break or blanks pushed out of place.
-        definition.lineFields.push_back(field);
-        if (!refusedLine && (!fits || holdsUnreadableCharacter(line))) {
-            refusedLine = number;
+        // A line that does not fit belongs to the value before it that a line break pushed out of place.
+        definition.lineNodes.push_back(node);
+        if (!fits) {
+            refuse(*node, number, fillParts(messages::values::kLineBreak, {labelOf(*node)}));
         }
     }
     closeWeapon(lines.size() - 1);
-    if (refusedLine) {
-        return fillIn(messages::kAddUnreadableField, definition.lineFields[*refusedLine]);
-    }
-    if (definition.names.empty()) {
-        return fillIn(messages::kAddUnreadableField, messages::kNameField);
-    }
-    return std::nullopt;
+    return !definition.weapons.empty();
 }
 
 bool fitsExpected(const YamlEvent& event, const ExpectedEvent& expected) {
@@ -199,11 +224,8 @@ bool fitsExpected(const YamlEvent& event, const ExpectedEvent& expected) {
         return !event.flow;
     }
     if (event.kind == YamlEventKind::Scalar) {
-        // A plain value must also keep its text once the plugin resolves it: 010 would become 8 and yes true. An
-        // empty value stands for nothing typed, which the plugin takes as no value.
-        return event.style == expected.style && event.value == expected.value &&
-               (event.style != ScalarStyle::Plain || event.value.empty() ||
-                pluginKeyText(event.value, ScalarStyle::Plain, false, {}) == event.value);
+        // What the plugin makes of the text is the value checks' concern; here the text must only read as written.
+        return event.style == expected.style && event.value == expected.value;
     }
     return true;
 }
@@ -228,14 +250,14 @@ ByteSource stringSource(std::string_view text) {
 }
 
 std::string fieldOfLine(const Definition& definition, std::size_t line) {
-    return definition.lineFields[std::min(line, definition.lineFields.size() - 1)];
+    return labelOf(*definition.lineNodes[std::min(line, definition.lineNodes.size() - 1)]);
 }
 
 // Reads the definition alone and compares its events with what its lines call for; the refusal when they differ.
-std::optional<OwnedMessage> checkDefinitionEvents(std::string_view text, const Definition& definition) {
+std::optional<std::string> checkDefinitionEvents(std::string_view text, const Definition& definition) {
     YamlEventStream stream(stringSource(text));
     const auto refuseAt = [&](std::size_t line) {
-        return fillIn(messages::kAddUnreadableField, fieldOfLine(definition, line));
+        return fillParts(messages::values::kUnreadable, {fieldOfLine(definition, line)});
     };
     std::size_t index = 0;
     std::size_t lastLine = 0;
@@ -270,6 +292,60 @@ std::optional<OwnedMessage> checkDefinitionEvents(std::string_view text, const D
         return refuseAt(lastLine);
     }
     return std::nullopt;
+}
+
+const GunNode& heldNameNode() {
+    const auto nodes = gunNodes();
+    return *std::find_if(nodes.begin(), nodes.end(),
+                         [](const GunNode& node) { return node.kind == NodeKind::HeldName; });
+}
+
+// The held name a weapon of the definition gives, without its quotes.
+std::optional<std::string_view> heldNameOf(const DefinedWeapon& weapon) {
+    for (const auto& [node, written] : weapon.values) {
+        if (node->kind == NodeKind::HeldName && written.size() >= 2) {
+            return written.substr(1, written.size() - 2);
+        }
+    }
+    return std::nullopt;
+}
+
+// Returns the first reason the plugin would not hold the definition as typed: of the first weapon with one, the
+// field that comes first in the gun maker's Tab order, then the choices that do not go together, then names shared
+// between the definition's weapons, and last anything the YAML reader reads otherwise than the lines say.
+std::optional<std::string> firstProblem(std::string_view text, Definition& definition) {
+    const bool holdsWeapon = modelDefinition(text, definition);
+    if (!definition.refusals.empty()) {
+        return std::min_element(definition.refusals.begin(), definition.refusals.end(),
+                                [](const ValueRefusal& a, const ValueRefusal& b) {
+                                    return std::tie(a.weapon, a.tabOrder, a.line) <
+                                           std::tie(b.weapon, b.tabOrder, b.line);
+                                })
+            ->sentence;
+    }
+    if (!holdsWeapon) {
+        return fillParts(messages::values::kUnreadable, {labelOf(nameNode())});
+    }
+    std::vector<std::pair<std::string, std::string_view>> heldNames;  // processed, with the weapon's name
+    for (const DefinedWeapon& weapon : definition.weapons) {
+        const auto gives = [&weapon](GunPart part) {
+            return std::any_of(weapon.values.begin(), weapon.values.end(),
+                               [part](const auto& value) { return value.first->part == part; });
+        };
+        if (gives(GunPart::DualWield) && gives(GunPart::Scope)) {
+            return std::string(messages::values::kDualWieldWithScope);
+        }
+        if (const std::optional<std::string_view> heldName = heldNameOf(weapon)) {
+            std::string processed = processedHeldName(*heldName);
+            for (const auto& [other, owner] : heldNames) {
+                if (other == processed) {
+                    return fillParts(messages::values::kHeldNameTaken, {heldNameNode().label, owner});
+                }
+            }
+            heldNames.emplace_back(std::move(processed), weapon.name);
+        }
+    }
+    return checkDefinitionEvents(text, definition);
 }
 
 // ---- Reading a file ------------------------------------------------------------------------------------------
@@ -461,13 +537,21 @@ private:
 // The outcome of reading a file, with a definition after it or alone.
 struct PassOutcome {
     enum Kind { Readable, ReadFailed, Broken, UnsupportedShape } kind = Readable;
-    std::size_t brokenLine = 0;  // counted from 1
-    bool holdsName = false;      // a top-level key of the file is one of the names
+    std::size_t brokenLine = 0;                // counted from 1
+    bool holdsName = false;                    // a top-level key of the file is one of the names
+    std::optional<std::string> heldNameOwner;  // the first weapon of the file whose held name is one of ours
 };
 
-// Reads a file, followed by the definition if one is given, and tells whether a top-level key of the file is one of
-// the names.
-PassOutcome readPass(const FileReader& reader, FileEncoding encoding, const std::vector<std::string_view>& names,
+// What the definition's weapons must not share with a weapon of a file: their names, and their held names as the
+// plugin processes them.
+struct WeaponNames {
+    std::vector<std::string_view> names;
+    std::vector<std::string> heldNames;
+};
+
+// Reads a file, followed by the definition if one is given, and tells whether a weapon of the file has one of the
+// names or held names.
+PassOutcome readPass(const FileReader& reader, FileEncoding encoding, const WeaponNames& wanted,
                      const Definition* definition, std::string_view definitionText) {
     AdditionSource source(reader, encoding, definition != nullptr ? definitionText : std::string_view());
     YamlEventStream stream([&source](char* buffer, std::size_t capacity) { return source.read(buffer, capacity); });
@@ -497,8 +581,12 @@ PassOutcome readPass(const FileReader& reader, FileEncoding encoding, const std:
         }
     };
     const auto holdsName = [&](const std::optional<std::string>& key) {
-        return key && std::find(names.begin(), names.end(), *key) != names.end();
+        return key && std::find(wanted.names.begin(), wanted.names.end(), *key) != wanted.names.end();
     };
+    // Where the reading stands in the weapon: its name, and whether the key being read is its held name.
+    std::optional<std::string> weapon;
+    bool inItemInformation = false;
+    bool atHeldName = false;
 
     while (const YamlEvent* event = stream.next()) {
         if (matched) {
@@ -560,17 +648,32 @@ PassOutcome readPass(const FileReader& reader, FileEncoding encoding, const std:
                     if (!isMapping || event->flow || event->column != 0) {
                         shapeUnsupported = true;
                     }
-                } else if (stack.size() == 1 && stack.back().mapping && stack.back().expectKey) {
-                    std::optional<std::string> key;
-                    if (event->kind == YamlEventKind::Scalar) {
-                        key = pluginKeyText(event->value, event->style, event->hasTag, event->tag);
-                    } else if (event->kind == YamlEventKind::Alias) {
+                } else if (stack.size() <= 3 && stack.back().mapping) {
+                    // The text the plugin makes of the node, worked out only where it matters: most nodes of a
+                    // large file are values outside Item_Information.
+                    const auto text = [&]() -> std::optional<std::string> {
+                        if (event->kind == YamlEventKind::Scalar) {
+                            return pluginKeyText(event->value, event->style, event->hasTag, event->tag);
+                        }
                         const auto anchor = anchors.find(event->anchor);
-                        if (anchor != anchors.end()) {
-                            key = anchor->second;
+                        return anchor != anchors.end() ? anchor->second : std::nullopt;
+                    };
+                    const bool scalar = event->kind == YamlEventKind::Scalar || event->kind == YamlEventKind::Alias;
+                    const bool key = stack.back().expectKey;
+                    if (stack.size() == 1 && key) {
+                        weapon = scalar ? text() : std::nullopt;
+                        outcome.holdsName = outcome.holdsName || holdsName(weapon);
+                    } else if (stack.size() == 2 && key) {
+                        inItemInformation = scalar && text() == "Item_Information";
+                    } else if (stack.size() == 3 && key) {
+                        atHeldName = inItemInformation && scalar && text() == "Item_Name";
+                    } else if (stack.size() == 3 && atHeldName && scalar && weapon && !outcome.heldNameOwner) {
+                        const std::optional<std::string> heldName = text();
+                        if (heldName && std::find(wanted.heldNames.begin(), wanted.heldNames.end(),
+                                                  processedHeldName(*heldName)) != wanted.heldNames.end()) {
+                            outcome.heldNameOwner = weapon;
                         }
                     }
-                    outcome.holdsName = outcome.holdsName || holdsName(key);
                 }
                 if (event->kind == YamlEventKind::Scalar && event->hasAnchor) {
                     anchors[std::string(event->anchor)] =
@@ -646,11 +749,12 @@ bool isOtherYamlFile(const std::filesystem::directory_entry& entry, const std::f
 
 struct FolderFacts {
     bool holdsUtf8Text = false;
-    std::optional<std::string> fileWithName;  // the first other file that holds one of the names
+    std::optional<std::string> fileWithName;      // the first other file that holds one of the names
+    std::optional<std::string> fileWithHeldName;  // the first other file that holds one of the held names
+    std::optional<std::string> heldNameOwner;     // the weapon of that file
 };
 
-FolderFacts surveyFolder(const std::filesystem::path& weaponsFile, const std::vector<std::string_view>& names,
-                         Platform platform) {
+FolderFacts surveyFolder(const std::filesystem::path& weaponsFile, const WeaponNames& wanted, Platform platform) {
     FolderFacts facts;
     std::error_code error;
     std::vector<std::filesystem::path> others;
@@ -677,7 +781,7 @@ FolderFacts surveyFolder(const std::filesystem::path& weaponsFile, const std::ve
         if (encodingFacts.nonAscii && *encoding == FileEncoding::Utf8) {
             facts.holdsUtf8Text = true;
         }
-        if (facts.fileWithName) {
+        if (facts.fileWithName && facts.fileWithHeldName) {
             continue;
         }
         // A file the plugin cannot read gives it no weapons, so its keys are no duplicates.
@@ -686,16 +790,32 @@ FolderFacts surveyFolder(const std::filesystem::path& weaponsFile, const std::ve
         if (problem) {
             continue;
         }
-        const PassOutcome outcome = readPass(reader, *encoding, names, nullptr, {});
-        if (outcome.kind == PassOutcome::Readable && outcome.holdsName) {
-            const std::u8string name = path.filename().u8string();
-            facts.fileWithName = std::string(reinterpret_cast<const char*>(name.data()), name.size());
+        const PassOutcome outcome = readPass(reader, *encoding, wanted, nullptr, {});
+        if (outcome.kind != PassOutcome::Readable) {
+            continue;
+        }
+        const std::u8string name = path.filename().u8string();
+        const std::string fileName(reinterpret_cast<const char*>(name.data()), name.size());
+        if (outcome.holdsName && !facts.fileWithName) {
+            facts.fileWithName = fileName;
+        }
+        if (outcome.heldNameOwner && !facts.fileWithHeldName) {
+            facts.fileWithHeldName = fileName;
+            facts.heldNameOwner = outcome.heldNameOwner;
         }
     }
     return facts;
 }
 
 }  // namespace
+
+std::optional<std::string> definitionProblem(std::string_view definitionUtf8) {
+    if (!isValidUtf8(definitionUtf8)) {
+        return std::nullopt;
+    }
+    Definition definition;
+    return firstProblem(definitionUtf8, definition);
+}
 
 FileReader plainFileReader(const std::filesystem::path& path) {
     auto stream = std::make_shared<std::ifstream>();
@@ -731,29 +851,36 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
         return refuse(messages::kAddUnencodable);
     }
     Definition definition;
-    if (auto refusal = modelDefinition(definitionUtf8, definition)) {
-        return refuse(std::move(*refusal));
+    if (auto problem = firstProblem(definitionUtf8, definition)) {
+        return refuse({MessageKind::Failure, *problem + std::string(messages::kNotWritten)});
     }
-    if (auto refusal = checkDefinitionEvents(definitionUtf8, definition)) {
-        return refuse(std::move(*refusal));
-    }
-    for (std::size_t i = 0; i < definition.names.size(); ++i) {
-        const std::string_view name = definition.names[i];
-        if (pluginKeyText(name, ScalarStyle::Plain, false, {}) != name) {
-            return refuse(fillIn(messages::kAddUnreadableField, messages::kNameField));
-        }
-        if (std::find(definition.names.begin(), definition.names.begin() + static_cast<std::ptrdiff_t>(i), name) !=
-            definition.names.begin() + static_cast<std::ptrdiff_t>(i)) {
+    const std::vector<std::string_view> names = definition.names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), names[i]) !=
+            names.begin() + static_cast<std::ptrdiff_t>(i)) {
             return refuse(messages::kAddDuplicateName);
         }
     }
+    WeaponNames wanted{names, {}};
+    for (const DefinedWeapon& weapon : definition.weapons) {
+        if (const std::optional<std::string_view> heldName = heldNameOf(weapon)) {
+            wanted.heldNames.push_back(processedHeldName(*heldName));
+        }
+    }
+    const auto heldNameTaken = [](const std::string& weapon, const std::string* file) {
+        const std::string label(heldNameNode().label);
+        const std::string sentence =
+            file != nullptr ? fillParts(messages::values::kHeldNameTakenInOtherFile, {label, weapon, *file})
+                            : fillParts(messages::values::kHeldNameTaken, {label, weapon});
+        return OwnedMessage{MessageKind::Failure, sentence + std::string(messages::kNotWritten)};
+    };
 
     bool readFailed = false;
     const EncodingFacts facts = surveyFile(readWeaponsFile, readFailed);
     if (readFailed) {
         return refuse(messages::kAddWriteFailed);
     }
-    const FolderFacts folder = surveyFolder(weaponsFile, definition.names, platform);
+    const FolderFacts folder = surveyFolder(weaponsFile, wanted, platform);
     const std::optional<FileEncoding> encoding = chooseEncoding(facts, folder.holdsUtf8Text, platform);
     if (!encoding) {
         return refuse(messages::kAddWideEncodingFile);
@@ -779,7 +906,7 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
         plan.bytes = std::move(*bytes);
     }
 
-    const PassOutcome outcome = readPass(readWeaponsFile, *encoding, definition.names, &definition, definitionUtf8);
+    const PassOutcome outcome = readPass(readWeaponsFile, *encoding, wanted, &definition, definitionUtf8);
     switch (outcome.kind) {
         case PassOutcome::ReadFailed:
             return refuse(messages::kAddWriteFailed);
@@ -795,6 +922,12 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
     }
     if (folder.fileWithName) {
         return refuse(fillIn(messages::kAddDuplicateInOtherFile, *folder.fileWithName));
+    }
+    if (outcome.heldNameOwner) {
+        return refuse(heldNameTaken(*outcome.heldNameOwner, nullptr));
+    }
+    if (folder.heldNameOwner) {
+        return refuse(heldNameTaken(*folder.heldNameOwner, &*folder.fileWithHeldName));
     }
     plan.refusal = {};
     return plan;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace varnick {
 // of its folder (which are only read). Reads the weapons file through the reader, never writes anything.
 AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view definitionUtf8,
                         const std::filesystem::path& weaponsFile, Platform platform = kBuildPlatform);
+
+// Returns why the plugin would not hold the definition as the user typed it, as one sentence naming the field by
+// the label the gun maker shows, or nothing when every value would be held as typed. Reads no file.
+std::optional<std::string> definitionProblem(std::string_view definitionUtf8);
 
 // Returns a reader of a file by its path, opened on first use; it reports a read error if the file cannot be opened.
 FileReader plainFileReader(const std::filesystem::path& path);

@@ -41,10 +41,7 @@ inline constexpr Message kCopyClipboardBusy{MessageKind::Failure, "复制失败!
 inline constexpr Message kAddNothingGenerated{MessageKind::Failure, "先生成后写入!"};
 inline constexpr Message kAddNoWeaponsFile{MessageKind::Failure,
                                            "请确定您把本软件放到服务端目录\r\n并安装了crackshot枪械插件"};
-// In the texts below, %1 stands for the filled-in part: a key of the definition, a line number or a file name.
-inline constexpr Message kAddUnreadableField{
-    MessageKind::Failure, "生成的配置中 %1 一项无法被插件读取(含有引号、冒号、#、!、& 等特殊字符或控制字符),未写入!"};
-inline constexpr std::string_view kNameField = "枪械名称";
+// In the texts below, %1 stands for the filled-in part: a line number or a file name.
 inline constexpr Message kAddBrokenFile{MessageKind::Failure,
                                         "配置文件第%1行有格式错误,插件无法读取它,未写入!请先修正该行。"};
 inline constexpr Message kAddUnsupportedFileShape{
@@ -64,4 +61,51 @@ inline constexpr Message kAddWriteFailedPartly{MessageKind::Failure,
                                                "写入失败!配置文件末尾可能留下了不完整的内容,请打开检查!"};
 inline constexpr Message kAddDone{MessageKind::Success, "写入成功!请进入游戏测试!"};
 
+// A refusal of a value is one of the sentences below followed by this.
+inline constexpr std::string_view kNotWritten = "未写入!";
+// A copy whose text holds such a value adds this and the sentence on a line after kCopyDone.
+inline constexpr std::string_view kCopyWarning = "注意:";
+
 }  // namespace varnick::messages
+
+// Sentences that tell why the plugin would not hold a value as typed. %1 is the label the window shows beside the
+// field, %2 the value as typed, %3 what the plugin makes of it or does then, %4 the range the plugin works in.
+namespace varnick::messages::values {
+
+inline constexpr std::string_view kNotWholeNumber = "%1 只能填整数:插件会把 %2 当作 0,%3。";
+inline constexpr std::string_view kNotNumber = "%1 只能填数字:插件会把 %2 当作 0,%3。";
+inline constexpr std::string_view kTooLarge = "%1 填的 %2 太大了:插件会把它当作 0,%3。";
+inline constexpr std::string_view kOutOfRange = "%1 只能填%4:填 %2 时%3。";
+inline constexpr std::string_view kRangeBetween = "%1 到 %2 之间的整数";
+inline constexpr std::string_view kRangeAtLeast = "不小于 %1 的整数";
+inline constexpr std::string_view kRequired = "%1 不能为空:否则%3。";
+inline constexpr std::string_view kReadAsOther = "%1 填的 %2 会被插件读成 %3,请换一种写法。";
+inline constexpr std::string_view kReadAsOctal = "%1 填的 %2 以 0 开头,会被插件当作八进制数读成 %3:请去掉开头的 0。";
+inline constexpr std::string_view kReadAsNothing = "空值";
+inline constexpr std::string_view kNotItem =
+    "%1 只能填物品ID(如 418 或 351~4)或物品的英文名(如 DIAMOND_HOE):插件认不出 %2 这种物品。";
+inline constexpr std::string_view kNotProjectile =
+    "%1 只能是 arrow、snowball、egg、fireball 等插件认识的名字:插件不认识 %2,%3。";
+inline constexpr std::string_view kNotTrueFalse = "%1 只能是 true 或 false:插件会把 %2 当作 false。";
+inline constexpr std::string_view kNotSounds = "%1 的声音写法不对:插件播放它时会报错。";
+inline constexpr std::string_view kNotText = "%1 会被插件读成 %3,而不是文字,请换一种写法。";
+inline constexpr std::string_view kQuoteOrBackslash =
+    "%1 中不能有双引号 \" 或反斜杠 \\:双引号会让插件提前结束这段文字,反斜杠会被当作转义符。";
+inline constexpr std::string_view kStructureFirst = "%1 不能以 %2 开头:插件会把它当作 YAML 的特殊符号。";
+inline constexpr std::string_view kTabFirst = "%1 不能以制表符开头:插件无法读取这一项。";
+inline constexpr std::string_view kComment = "%1 中不能有“空格后跟 #”:插件会把 # 后面的内容当作注释丢掉。";
+inline constexpr std::string_view kColon = "%1 中不能有“冒号后跟空格”,也不能以冒号结尾:插件会把它读成新的一项。";
+inline constexpr std::string_view kControl = "%1 中有控制字符或看不见的字符:插件会读错或丢掉它们,请删掉后重新输入。";
+inline constexpr std::string_view kLineBreak = "%1 中有换行:插件会把换行后的内容读成别的项。";
+inline constexpr std::string_view kBlanksAtEnds = "%1 的开头或结尾有空格:插件会把空格去掉。";
+inline constexpr std::string_view kAttachmentMark = "%1 中不能有 ▶:插件会把带 ▶ 的物品当作附件。";
+inline constexpr std::string_view kUnreadable = "%1 的内容插件无法按原样读取,请去掉其中的特殊符号。";
+inline constexpr std::string_view kDualWieldWithScope =
+    "是否双枪 和 是否开启右键瞄准 不能同时勾选:双枪时左右键都用来开火,插件不会开镜。";
+// %2 is the other weapon's name; in the second text %3 is the file that holds it.
+inline constexpr std::string_view kHeldNameTaken =
+    "%1 和配置文件中的武器 %2 的手持名称相同(& 颜色代码处理后):插件会把两把枪当成同一把,请换一个手持名称。";
+inline constexpr std::string_view kHeldNameTakenInOtherFile =
+    "%1 和配置文件 %3 中的武器 %2 的手持名称相同(& 颜色代码处理后):插件会把两把枪当成同一把,请换一个手持名称。";
+
+}  // namespace varnick::messages::values

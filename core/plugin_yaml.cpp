@@ -2,7 +2,9 @@
 
 #include <yaml.h>
 
+#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <regex>
 
 namespace varnick {
@@ -162,8 +164,10 @@ const std::regex& intPattern() {
 }
 
 const std::regex& floatPattern() {
+    // A decimal needs a point or an exponent: 09 stays text.
     static const std::regex pattern(
-        "[-+]?(?:\\.[0-9]+|[0-9_]+(?:\\.[0-9_]*)?)(?:[eE][-+]?[0-9]+)?|[-+]?[0-9][0-9_]*(?::[0-5]?[0-9])+\\.[0-9_]*|"
+        "[-+]?[0-9][0-9_]*\\.[0-9_]*(?:[eE][-+]?[0-9]+)?|[-+]?[0-9][0-9_]*[eE][-+]?[0-9]+|"
+        "[-+]?\\.[0-9_]+(?:[eE][-+]?[0-9]+)?|[-+]?[0-9][0-9_]*(?::[0-5]?[0-9])+\\.[0-9_]*|"
         "[-+]?\\.(?:inf|Inf|INF)|\\.(?:nan|NaN|NAN)");
     return pattern;
 }
@@ -311,6 +315,84 @@ std::optional<std::string> pluginKeyText(std::string_view value, ScalarStyle sty
         return std::nullopt;
     }
     return std::string(value);
+}
+
+ConstructedScalar constructScalar(std::string_view value, ScalarStyle style) {
+    ConstructedScalar scalar;
+    if (style != ScalarStyle::Plain) {
+        return scalar;
+    }
+    if (value.empty() || value == "~" || value == "null" || value == "Null" || value == "NULL") {
+        scalar.type = JavaType::Null;
+        return scalar;
+    }
+    if (value == "<<") {
+        scalar.type = JavaType::Other;
+        return scalar;
+    }
+    const char first = value[0];
+    if (std::string_view("yYnNtTfFoO").find(first) != std::string_view::npos && matches(value, boolPattern())) {
+        scalar.type = JavaType::Boolean;
+        scalar.truth = *pluginKeyText(value, style, false, {}) == "true";
+        return scalar;
+    }
+    if (std::string_view("-+0123456789.").find(first) == std::string_view::npos) {
+        return scalar;
+    }
+    if (matches(value, intPattern())) {
+        // Integer when it fits 32 bits, else Long, else BigInteger, as the reader's integer constructor decides.
+        const std::optional<std::string> text = integerText(value);
+        std::int64_t number = 0;
+        const char* end = text ? text->data() + text->size() : nullptr;
+        const auto parsed = text ? std::from_chars(text->data(), end, number) : std::from_chars_result{};
+        if (!text || parsed.ec != std::errc() || parsed.ptr != end) {
+            scalar.type = JavaType::BigInteger;
+            return scalar;
+        }
+        scalar.integer = number;
+        scalar.type = number >= INT32_MIN && number <= INT32_MAX ? JavaType::Integer : JavaType::Long;
+        return scalar;
+    }
+    if (matches(value, floatPattern())) {
+        scalar.type = JavaType::Double;
+        std::string digits;
+        for (const char c : value) {
+            if (c != '_') {
+                digits += c;
+            }
+        }
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+            digits.erase(0, 1);
+        }
+        if (digits.find("inf") != std::string::npos || digits.find("Inf") != std::string::npos ||
+            digits.find("INF") != std::string::npos) {
+            scalar.number = std::numeric_limits<double>::infinity();
+        } else if (digits.find("nan") != std::string::npos || digits.find("NaN") != std::string::npos ||
+                   digits.find("NAN") != std::string::npos) {
+            scalar.number = std::numeric_limits<double>::quiet_NaN();
+        } else {
+            // Base 60 parts before the last colon, as the reader's float constructor reads 1:30.5.
+            double total = 0;
+            std::size_t start = 0;
+            for (std::size_t colon; (colon = digits.find(':', start)) != std::string::npos; start = colon + 1) {
+                double part = 0;
+                std::from_chars(digits.data() + start, digits.data() + colon, part);
+                total = total * 60 + part;
+            }
+            double last = 0;
+            std::from_chars(digits.data() + start, digits.data() + digits.size(), last);
+            scalar.number = start == 0 ? last : total * 60 + last;
+        }
+        if (negative) {
+            scalar.number = -scalar.number;
+        }
+        return scalar;
+    }
+    if (matches(value, timestampPattern())) {
+        scalar.type = JavaType::Other;
+    }
+    return scalar;
 }
 
 }  // namespace varnick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,5 +83,20 @@ private:
 // the YAML 1.1 rules (yes is true, 010 is 8) and its value written as Java writes it. Nothing for a null, a merge
 // key, or when the text cannot be told (a date, most floating-point numbers, an unknown tag).
 std::optional<std::string> pluginKeyText(std::string_view value, ScalarStyle style, bool hasTag, std::string_view tag);
+
+// The Java types the plugin's YAML reader constructs from a scalar, by which the plugin sorts every value.
+enum class JavaType { Null, Boolean, Integer, Long, BigInteger, Double, String, Other };
+
+// What the plugin's YAML reader constructs from an untagged scalar.
+struct ConstructedScalar {
+    JavaType type = JavaType::String;
+    bool truth = false;        // of a Boolean
+    std::int64_t integer = 0;  // of an Integer or a Long
+    double number = 0;         // of a Double
+};
+
+// Returns what the plugin's reader makes of an untagged scalar: a plain one is resolved by the YAML 1.1 rules
+// (yes is a Boolean, 010 the Integer 8, 4.0 a Double, 2024-01-01 a date), a quoted one is a String.
+ConstructedScalar constructScalar(std::string_view value, ScalarStyle style);
 
 }  // namespace varnick

@@ -42,7 +42,18 @@ void copyResult(std::string_view resultText, DesktopServices& desktop) {
         desktop.showMessage(messages::kCopyNothingGenerated);
         return;
     }
-    desktop.showMessage(desktop.setClipboardText(resultText) ? messages::kCopyDone : messages::kCopyClipboardBusy);
+    if (!desktop.setClipboardText(resultText)) {
+        desktop.showMessage(messages::kCopyClipboardBusy);
+        return;
+    }
+    // Whoever pastes the text by hand is told what the plugin would make of it, as the add button would tell.
+    if (const std::optional<std::string> problem = definitionProblem(resultText)) {
+        const OwnedMessage warned{messages::kCopyDone.kind, std::string(messages::kCopyDone.text) + "\r\n" +
+                                                                std::string(messages::kCopyWarning) + *problem};
+        desktop.showMessage(warned.view());
+        return;
+    }
+    desktop.showMessage(messages::kCopyDone);
 }
 
 void addToWeaponsFile(std::string_view resultText, DesktopServices& desktop, const std::filesystem::path& weaponsFile,

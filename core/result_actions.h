@@ -11,7 +11,8 @@ namespace varnick {
 // Returns the plugin's weapons file, relative to the current directory.
 std::filesystem::path weaponsFilePath();
 
-// Puts the result text on the clipboard, refusing an empty one, and reports the outcome in one message.
+// Puts the result text on the clipboard, refusing an empty one, and reports the outcome in one message, which also
+// names the first value the plugin would not hold as typed.
 void copyResult(std::string_view resultText, DesktopServices& desktop);
 
 // Appends the result text after the weapons file's last byte in the encoding the file already uses, under the

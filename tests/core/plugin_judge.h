@@ -17,6 +17,7 @@ struct PluginReading {
     std::string error;                                                 // when not readable
     std::vector<std::string> weapons;                                  // the top-level keys as text, in file order
     std::map<std::string, std::map<std::string, std::string>> leaves;  // weapon -> dotted path -> value as text
+    std::map<std::string, std::map<std::string, std::string>> types;   // weapon -> dotted path -> its Java type
 
     bool operator==(const PluginReading&) const = default;
 };
@@ -73,13 +74,14 @@ inline std::vector<PluginReading> judgeFiles(const std::string& charset,
         } else if (fields[0] == "E") {
             readings.back().readable = false;
             readings.back().error = fromHex(fields[1]);
-        } else if (fields[0] == "L" && fields.size() == 4) {
+        } else if (fields[0] == "L" && fields.size() == 5) {
             PluginReading& reading = readings.back();
             const std::string weapon = fromHex(fields[1]);
             if (reading.weapons.empty() || reading.weapons.back() != weapon) {
                 reading.weapons.push_back(weapon);
             }
             reading.leaves[weapon][fromHex(fields[2])] = fromHex(fields[3]);
+            reading.types[weapon][fromHex(fields[2])] = std::string(fields[4]);
         }
     }
     if (readings.size() != files.size()) {

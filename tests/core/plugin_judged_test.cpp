@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "core/encoding.h"
 #include "core/gun_definition.h"
 #include "core/messages.h"
+#include "core/plugin_yaml.h"
 #include "core/result_actions.h"
 #include "tests/core/plugin_judge.h"
 #include "tests/core/test_support.h"
@@ -21,7 +25,6 @@ namespace varnick {
 namespace {
 
 namespace fs = std::filesystem;
-using test::fieldRefusal;
 using test::filledIn;
 using test::gbk;
 using test::judgeFiles;
@@ -29,23 +32,38 @@ using test::PluginReading;
 using test::readBytes;
 using test::RecordingDesktop;
 using test::TempDir;
+using test::valueRefusal;
 using test::writeBytes;
 
 // A field of the gun maker and where the plugin finds its value.
 struct Field {
     std::string GunValues::*member;
-    const char* path;  // below the weapon's key; empty for the name, which is the key
-    bool quoted;       // written in double quotes, so blanks at either end are kept
+    const char* path;   // below the weapon's key; empty for the name, which is the key
+    bool quoted;        // written in double quotes, so blanks at either end are kept
+    const char* label;  // the label the gun maker shows beside it
 };
 
-const Field kName{&GunValues::name, "", false};
-const Field kHeldName{&GunValues::heldName, "Item_Information.Item_Name", true};
-const Field kLore{&GunValues::lore, "Item_Information.Item_Lore", true};
-const Field kItemType{&GunValues::itemType, "Item_Information.Item_Type", false};
-const Field kDamage{&GunValues::projectileDamage, "Shooting.Projectile_Damage", false};
-const Field kSpread{&GunValues::bulletSpread, "Shooting.Bullet_Spread", false};
-const Field kDeathMessage{&GunValues::deathMessage, "Custom_Death_Message.Normal", true};
-const Field kZoom{&GunValues::zoomAmount, "Scope.Zoom_Amount", false};
+const Field kName{&GunValues::name, "", false, "枪械名称"};
+const Field kHeldName{&GunValues::heldName, "Item_Information.Item_Name", true, "枪械手持名称"};
+const Field kLore{&GunValues::lore, "Item_Information.Item_Lore", true, "枪械介绍"};
+const Field kItemType{&GunValues::itemType, "Item_Information.Item_Type", false, "枪械显示物品ID"};
+const Field kDamage{&GunValues::projectileDamage, "Shooting.Projectile_Damage", false, "枪械威力"};
+const Field kSpeed{&GunValues::projectileSpeed, "Shooting.Projectile_Speed", false, "射程"};
+const Field kAmount{&GunValues::projectileAmount, "Shooting.Projectile_Amount", false, "一次射出去的弹射物数量"};
+const Field kRecoil{&GunValues::recoilAmount, "Shooting.Recoil_Amount", false, "开火时后座力"};
+const Field kProjectile{&GunValues::projectileType, "Shooting.Projectile_Type", false, "射出去的东西"};
+const Field kSpread{&GunValues::bulletSpread, "Shooting.Bullet_Spread", false, "子弹精准度"};
+const Field kDeathMessage{&GunValues::deathMessage, "Custom_Death_Message.Normal", true, "使用枪械K人死亡后的广播信息"};
+const Field kZoom{&GunValues::zoomAmount, "Scope.Zoom_Amount", false, "瞄准的大小"};
+const Field kAmmoItem{&GunValues::ammoItemId, "Ammo.Ammo_Item_ID", false, "子弹ID"};
+const Field kReloadAmount{&GunValues::reloadAmount, "Reload.Reload_Amount", false, "最大子弹数量"};
+const Field kReloadDuration{&GunValues::reloadDuration, "Reload.Reload_Duration", false, "换弹时间"};
+
+// Whether a message refuses a value of the field: it names the field by its label and says nothing was written.
+bool refusesField(const std::string& message, const Field& field) {
+    return message.rfind(std::string(field.label) + " ", 0) == 0 && message.size() >= messages::kNotWritten.size() &&
+           message.substr(message.size() - messages::kNotWritten.size()) == messages::kNotWritten;
+}
 
 // What the plugin should read for a typed value: quoted values unchanged, plain ones without blanks at either end,
 // nothing typed as no value.
@@ -106,7 +124,7 @@ void judgeAdditions(const std::vector<Added>& added, const TempDir& directory) {
             const fs::path reference = directory.path() / ("reference" + std::to_string(b)) / "defaultWeapons.yml";
             fs::create_directories(reference.parent_path());
             writeBytes(reference, bases[b].bytes);
-            GunValues values = test::workedExampleGun();
+            GunValues values = test::addableGun();
             values.name = "REF";
             RecordingDesktop desktop;
             addToWeaponsFile(buildGunDefinition(values), desktop, reference);
@@ -181,7 +199,7 @@ TEST(JudgedAddition, HostileFieldValues) {
         {"blank before a plain value", kDamage, " 4", Expect::Add},
         {"blank after a plain value", kDamage, "4 ", Expect::Add},
         {"tab after a plain value", kDamage, "4\t", Expect::Add},
-        {"empty plain value", kZoom, "", Expect::Add},
+        {"empty plain value", kSpread, "", Expect::Add},
         {"empty quoted value", kHeldName, "", Expect::Add},
         {"tag as the damage", kDamage, "!5", Expect::Refuse},
         {"anchor as the damage", kDamage, "&a 5", Expect::Refuse},
@@ -200,13 +218,13 @@ TEST(JudgedAddition, HostileFieldValues) {
         {"double-quoted damage", kDamage, "\"5\"", Expect::Refuse},
         {"question mark first", kDamage, "? 5", Expect::Refuse},
         {"colon and blank inside a plain value", kItemType, "a: b", Expect::Refuse},
-        {"colon inside a plain value", kItemType, "a:b", Expect::Add},
+        {"colon inside a plain value", kName, "a:b", Expect::Either},
         {"octal damage", kDamage, "010", Expect::Refuse},
         {"boolean item type", kItemType, "yes", Expect::Refuse},
         {"null damage", kDamage, "~", Expect::Refuse},
         {"exponent damage", kDamage, "1e3", Expect::Refuse},
         {"decimal spread", kSpread, "0.5", Expect::Add},
-        {"negative damage", kDamage, "-4", Expect::Add},
+        {"negative recoil", kRecoil, "-4", Expect::Add},
         {"ampersand first in a name", kName, "&NEW", Expect::Refuse},
         {"asterisk first in a name", kName, "*NEW", Expect::Refuse},
         {"exclamation first in a name", kName, "!NEW", Expect::Refuse},
@@ -311,7 +329,7 @@ TEST(JudgedAddition, HostileFieldValues) {
             const fs::path file = directory.path() / ("row" + std::to_string(number++)) / "defaultWeapons.yml";
             fs::create_directories(file.parent_path());
             writeBytes(file, bases[b].bytes);
-            GunValues values = test::workedExampleGun();
+            GunValues values = test::addableGun();
             values.name = "NEW";
             values.*row.field.member = row.value;
             RecordingDesktop desktop;
@@ -330,9 +348,9 @@ TEST(JudgedAddition, HostileFieldValues) {
                 added.push_back({label, file, bases[b].charset, b, values.name, {{row.field, row.value}}});
             } else {
                 EXPECT_EQ(readBytes(file), bases[b].bytes) << label;
-                // A refusal names what the user can change: a field, or a character the file cannot hold.
-                const bool namesAField = desktop.messages[0].rfind(fieldRefusal("").substr(0, 10), 0) == 0;
-                EXPECT_TRUE(namesAField || desktop.messages[0] == messages::kAddUnencodable.text)
+                // A refusal names what the user can change: the field, or a character the file cannot hold.
+                EXPECT_TRUE(refusesField(desktop.messages[0], row.field) ||
+                            desktop.messages[0] == messages::kAddUnencodable.text)
                     << label << ": " << desktop.messages[0];
             }
         }
@@ -340,26 +358,38 @@ TEST(JudgedAddition, HostileFieldValues) {
     judgeAdditions(added, directory);
 }
 
-TEST(JudgedAddition, RefusalNamesTheFieldThatCannotBeRead) {
+TEST(JudgedAddition, RefusalSaysWhatYamlWouldDoWithTheField) {
+    namespace values = messages::values;
     struct Row {
         Field field;
         std::string value;
-        std::string field_name;
+        std::string message;
     };
     const Row rows[] = {
-        {kName, " NEW", "枪械名称"},         {kName, "yes", "枪械名称"},           {kName, "NE\r\nW", "枪械名称"},
-        {kHeldName, "AK\\/47", "Item_Name"}, {kDamage, "!5", "Projectile_Damage"}, {kLore, "a\x7F", "Item_Lore"},
-        {kLore, "a\r\nb", "Item_Lore"},      {kDeathMessage, "a\"b", "Normal"},    {kZoom, "&x 5", "Zoom_Amount"},
+        {kName, " NEW", valueRefusal(values::kBlanksAtEnds, {"枪械名称"})},
+        {kName, "yes", valueRefusal(values::kReadAsOther, {"枪械名称", "yes", "true"})},
+        {kName, "010", valueRefusal(values::kReadAsOctal, {"枪械名称", "010", "8"})},
+        {kName, "NE\r\nW", valueRefusal(values::kLineBreak, {"枪械名称"})},
+        {kHeldName, "AK\\/47", valueRefusal(values::kQuoteOrBackslash, {"枪械手持名称"})},
+        {kDamage, "!5", valueRefusal(values::kStructureFirst, {"枪械威力", "!"})},
+        {kDamage, "4 # note", valueRefusal(values::kComment, {"枪械威力"})},
+        {kItemType, "a: b", valueRefusal(values::kColon, {"枪械显示物品ID"})},
+        {kLore, "a\x7F", valueRefusal(values::kControl, {"枪械介绍"})},
+        {kLore, "a\r\nb", valueRefusal(values::kLineBreak, {"枪械介绍"})},
+        {kDeathMessage, "a\"b", valueRefusal(values::kQuoteOrBackslash, {"使用枪械K人死亡后的广播信息"})},
+        {kZoom, "&x 5", valueRefusal(values::kStructureFirst, {"瞄准的大小", "&"})},
+        {kSpread, "\t4", valueRefusal(values::kTabFirst, {"子弹精准度"})},
     };
     for (const Row& row : rows) {
         TempDir directory;
         const fs::path file = directory.path() / "defaultWeapons.yml";
         writeBytes(file, "A: 1");
-        GunValues values = test::workedExampleGun();
+        GunValues values = test::addableGun();
         values.*row.field.member = row.value;
         RecordingDesktop desktop;
         addToWeaponsFile(buildGunDefinition(values), desktop, file);
-        EXPECT_EQ(desktop.messages, std::vector<std::string>{fieldRefusal(row.field_name)}) << row.value;
+        EXPECT_EQ(desktop.messages, std::vector<std::string>{row.message}) << row.value;
+        EXPECT_EQ(readBytes(file), "A: 1") << row.value;
     }
 }
 
@@ -420,7 +450,8 @@ TEST(JudgedAddition, GeneratedRecords) {
         }
         return text;
     };
-    const Field fields[] = {kName, kHeldName, kLore, kDamage, kDeathMessage};
+    // The text fields: what YAML makes of hostile characters; the number fields have a table of their own.
+    const Field fields[] = {kName, kHeldName, kLore, kDeathMessage};
 
     TempDir directory;
     const std::vector<BaseFile> bases = baseFiles();
@@ -432,7 +463,7 @@ TEST(JudgedAddition, GeneratedRecords) {
         const fs::path file = directory.path() / ("record" + std::to_string(record)) / "defaultWeapons.yml";
         fs::create_directories(file.parent_path());
         writeBytes(file, bases[b].bytes);
-        GunValues values = test::workedExampleGun();
+        GunValues values = test::addableGun();
         std::vector<std::pair<Field, std::string>> typed;
         for (const Field& field : fields) {
             std::string text = randomText(6);
@@ -461,7 +492,7 @@ TEST(JudgedAddition, GeneratedRecords) {
 
 TEST(JudgedAddition, FileShapes) {
     const std::string gun = buildGunDefinition([] {
-        GunValues values = test::workedExampleGun();
+        GunValues values = test::addableGun();
         values.name = "M4A1";
         return values;
     }());
@@ -563,7 +594,7 @@ TEST(JudgedAddition, FileShapes) {
 }
 
 TEST(JudgedAddition, EncodingOfTheFile) {
-    GunValues values = test::workedExampleGun();
+    GunValues values = test::addableGun();
     values.name = "史诗";
     const std::string chinese = buildGunDefinition(values);
     struct Row {
@@ -607,7 +638,7 @@ TEST(JudgedAddition, EncodingOfTheFile) {
 }
 
 TEST(PlanAddition, WindowsKeepsCodePage936ForAnAsciiFileUnlessTheFolderIsUtf8) {
-    GunValues values = test::workedExampleGun();
+    GunValues values = test::addableGun();
     values.name = "大狙";
     const std::string definition = buildGunDefinition(values);
     TempDir directory;
@@ -630,10 +661,8 @@ TEST(AddToWeaponsFile, NameHeldByAnotherFileOfTheFolderIsADuplicate) {
     writeBytes(directory.path() / "broken.yml", "M1911:\r\n\tb: 1\r\n");  // the plugin loads nothing from it
     writeBytes(directory.path() / "notes.txt", "AK47:\r\n");              // not a weapons file
     const auto add = [&](const std::string& name) {
-        GunValues values = test::workedExampleGun();
-        values.name = name;
         RecordingDesktop desktop;
-        addToWeaponsFile(buildGunDefinition(values), desktop, weapons);
+        addToWeaponsFile(test::gunNamed(name), desktop, weapons);
         return desktop.messages;
     };
     EXPECT_EQ(add("M4A1"), std::vector<std::string>{filledIn(messages::kAddDuplicateInOtherFile.text, "rifles.yml")});
@@ -641,6 +670,288 @@ TEST(AddToWeaponsFile, NameHeldByAnotherFileOfTheFolderIsADuplicate) {
     EXPECT_EQ(readBytes(directory.path() / "rifles.yml"), "'M4A1':\r\n    b: 1\r\n");
     EXPECT_EQ(add("M1911"), std::vector<std::string>{std::string(messages::kAddDone.text)});
     EXPECT_EQ(add("AK47"), std::vector<std::string>{std::string(messages::kAddDone.text)});
+}
+
+// Where the plugin looks for a node's value once its reader has constructed it (the plugin sorts every value by its
+// Java type and reads each node from one table only).
+enum class Holds { WholeNumber, AnyNumber, ItemText, Text, Projectile };
+
+// What the plugin holds of a value: a number's or a text's form, or "0" where the node's table finds nothing.
+std::string pluginHolds(Holds holds, const std::string& type, const std::string& value) {
+    switch (holds) {
+        case Holds::WholeNumber:
+            return type == "Integer" ? value : "0";
+        case Holds::AnyNumber:
+            return type == "Integer" || type == "Double" ? std::to_string(std::stod(value)) : "0";
+        case Holds::ItemText:
+            return value;
+        case Holds::Text:
+            return type == "String" ? value : "";
+        case Holds::Projectile: {
+            std::string lower = type == "String" ? value : "";
+            for (char& c : lower) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            return lower;
+        }
+    }
+    return {};
+}
+
+TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
+    struct Row {
+        Field field;
+        Holds holds;
+        std::string typed;
+        std::optional<std::string> meant;  // what the plugin must hold once added; nothing where it must refuse
+        bool scopeOn = true;
+        bool ammoOn = true;
+    };
+    const auto number = [](double value) { return std::optional<std::string>(std::to_string(value)); };
+    const std::optional<std::string> refused;
+    using H = Holds;
+    const Row rows[] = {
+        // Whole numbers: every form YAML 1.1 reads as the number typed, and the edges of the working range.
+        {kDamage, H::WholeNumber, "4", "4"},
+        {kDamage, H::WholeNumber, "+4", "4"},
+        {kDamage, H::WholeNumber, "0", "0"},
+        {kDamage, H::WholeNumber, "2147483647", "2147483647"},
+        {kDamage, H::WholeNumber, "1_000", "1000"},
+        {kDamage, H::WholeNumber, "0x1F", "31"},
+        {kDamage, H::WholeNumber, " 4", "4"},
+        {kDamage, H::WholeNumber, "", "0"},
+        {kDamage, H::WholeNumber, "4.5", refused},
+        {kDamage, H::WholeNumber, "4.0", refused},
+        {kDamage, H::WholeNumber, "4a", refused},
+        {kDamage, H::WholeNumber, "十", refused},
+        {kDamage, H::WholeNumber, "\xEF\xBC\x94", refused},  // a full-width 4
+        {kDamage, H::WholeNumber, "4,5", refused},
+        {kDamage, H::WholeNumber, "09", refused},
+        {kDamage, H::WholeNumber, "010", refused},
+        {kDamage, H::WholeNumber, "99999999999", refused},
+        {kDamage, H::WholeNumber, "2147483648", refused},
+        {kDamage, H::WholeNumber, "-1", refused},
+        {kDamage, H::WholeNumber, "1e3", refused},
+        {kDamage, H::WholeNumber, "1:30", refused},
+        {kDamage, H::WholeNumber, "~", refused},
+        {kSpeed, H::WholeNumber, "1", "1"},
+        {kSpeed, H::WholeNumber, "1000", "1000"},
+        {kSpeed, H::WholeNumber, "0", refused},
+        {kSpeed, H::WholeNumber, "1001", refused},
+        {kSpeed, H::WholeNumber, "0.5", refused},
+        {kAmount, H::WholeNumber, "1", "1"},
+        {kAmount, H::WholeNumber, "12", "12"},
+        {kAmount, H::WholeNumber, "", refused},
+        {kAmount, H::WholeNumber, "0", refused},
+        {kAmount, H::WholeNumber, "1.5", refused},
+        {kRecoil, H::WholeNumber, "0", "0"},
+        {kRecoil, H::WholeNumber, "-3", "-3"},
+        {kRecoil, H::WholeNumber, "0.5", refused},
+        {kZoom, H::WholeNumber, "1", "1"},
+        {kZoom, H::WholeNumber, "10", "10"},
+        {kZoom, H::WholeNumber, "0", refused},
+        {kZoom, H::WholeNumber, "-1", refused},
+        {kZoom, H::WholeNumber, "11", refused},
+        {kZoom, H::WholeNumber, "5.0", refused},
+        {kZoom, H::WholeNumber, "", refused},
+        {kReloadAmount, H::WholeNumber, "1", "1"},
+        {kReloadAmount, H::WholeNumber, "0", refused},
+        {kReloadAmount, H::WholeNumber, "", refused},
+        {kReloadDuration, H::WholeNumber, "0", "0"},
+        {kReloadDuration, H::WholeNumber, "", "0"},
+        {kReloadDuration, H::WholeNumber, "3s", refused},
+        {kReloadDuration, H::WholeNumber, "-1", refused},
+        // Any number: decimals in every form YAML 1.1 reads as the number typed.
+        {kSpread, H::AnyNumber, "1.50", number(1.5)},
+        {kSpread, H::AnyNumber, ".5", number(0.5)},
+        {kSpread, H::AnyNumber, "0.10", number(0.1)},
+        {kSpread, H::AnyNumber, "3", number(3)},
+        {kSpread, H::AnyNumber, "09", refused},  // text to the reader: no point, no exponent
+        {kSpread, H::AnyNumber, "1e3", number(1000)},
+        {kSpread, H::AnyNumber, "-0.5", number(-0.5)},
+        {kSpread, H::AnyNumber, "010", refused},
+        {kSpread, H::AnyNumber, "1,5", refused},
+        {kSpread, H::AnyNumber, "abc", refused},
+        {kSpread, H::AnyNumber, ".inf", refused},
+        {kSpread, H::AnyNumber, "99999999999", refused},
+        // Items: ids, ids with data, material names.
+        {kItemType, H::ItemText, "418", "418"},
+        {kItemType, H::ItemText, "351~4", "351~4"},
+        {kItemType, H::ItemText, "DIAMOND_HOE", "DIAMOND_HOE"},
+        {kItemType, H::ItemText, "", refused},
+        {kItemType, H::ItemText, "yes", refused},
+        {kItemType, H::ItemText, "010", refused},
+        {kItemType, H::ItemText, "0x1A2", refused},
+        {kItemType, H::ItemText, "418~99999", refused},
+        {kItemType, H::ItemText, "a b", refused},
+        {kAmmoItem, H::ItemText, "341", "341"},
+        {kAmmoItem, H::ItemText, "", refused},
+        {kAmmoItem, H::ItemText, "", "null", true, false},  // unused while ammunition is off: not written
+        {kZoom, H::WholeNumber, "", "null", false, true},   // unused while the scope is off: not written
+        {kProjectile, H::Projectile, "snowball", "snowball"},
+        {kProjectile, H::Projectile, "ARROW", "arrow"},
+        {kProjectile, H::Projectile, "laser", refused},
+        // Texts in quotes hold whatever YAML can carry.
+        {kLore, H::Text, "yes", "yes"},
+        {kLore, H::Text, "4.5|010|~", "4.5|010|~"},
+        {kHeldName, H::Text, "&e&l10", "&e&l10"},
+        {kHeldName, H::Text, "▶AK", refused},  // the plugin takes a held name with ▶ for an attachment
+    };
+
+    TempDir directory;
+    std::vector<fs::path> files;
+    std::vector<const Row*> added;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const std::string label = std::string(row.field.label) + " = [" + row.typed + "]";
+        const fs::path file = directory.path() / ("typed" + std::to_string(i)) / "defaultWeapons.yml";
+        fs::create_directories(file.parent_path());
+        writeBytes(file, "A: 1\r\n");
+        GunValues values = test::addableGun();
+        values.scopeEnabled = row.scopeOn;
+        values.ammoEnabled = row.ammoOn;
+        values.*row.field.member = row.typed;
+        RecordingDesktop desktop;
+        addToWeaponsFile(buildGunDefinition(values), desktop, file);
+        ASSERT_EQ(desktop.messages.size(), 1u) << label;
+        if (!row.meant) {
+            EXPECT_TRUE(refusesField(desktop.messages[0], row.field)) << label << ": " << desktop.messages[0];
+            EXPECT_EQ(readBytes(file), "A: 1\r\n") << label;
+            continue;
+        }
+        EXPECT_EQ(desktop.messages[0], messages::kAddDone.text) << label;
+        files.push_back(file);
+        added.push_back(&row);
+    }
+    const std::vector<PluginReading> readings = judgeFiles("UTF-8", files);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const Row& row = *added[i];
+        const std::string label = std::string(row.field.label) + " = [" + row.typed + "]";
+        ASSERT_TRUE(readings[i].readable) << label << ": " << readings[i].error;
+        const auto& leaves = readings[i].leaves.at("M4A1");
+        const auto& types = readings[i].types.at("M4A1");
+        if (leaves.count(row.field.path) == 0) {
+            EXPECT_EQ(*row.meant, "null") << label << ": not written";
+            continue;
+        }
+        EXPECT_EQ(pluginHolds(row.holds, types.at(row.field.path), leaves.at(row.field.path)), *row.meant)
+            << label << " (" << types.at(row.field.path) << " " << leaves.at(row.field.path) << ")";
+    }
+}
+
+TEST(AddToWeaponsFile, HeldNamesStayUniqueAfterColourCodesAndChoicesGoTogether) {
+    namespace values = messages::values;
+    const auto gun = [](const std::string& name, const std::string& heldName) {
+        GunValues gunValues = test::addableGun();
+        gunValues.name = name;
+        gunValues.heldName = heldName;
+        return gunValues;
+    };
+    GunValues dualWithScope = gun("DUAL", "&eDUAL");
+    dualWithScope.dualWield = true;
+    GunValues dualAlone = dualWithScope;
+    dualAlone.scopeEnabled = false;
+    const std::string m4a1 = test::gunNamed("M4A1");
+    struct Row {
+        const char* name;
+        std::string former;
+        std::string other;  // another .yml file of the folder, if any
+        GunValues values;
+        std::string message;
+    };
+    const std::string done(messages::kAddDone.text);
+    const std::string label = "枪械手持名称";
+    const Row rows[] = {
+        {"a second gun keeping the held name", m4a1, "", gun("M4A2", "&eM4A1"),
+         valueRefusal(values::kHeldNameTaken, {label, "M4A1"})},
+        {"no colour code beside white", "X:\r\n    Item_Information:\r\n        Item_Name: '&fAK'\r\n", "",
+         gun("AK", "AK"), valueRefusal(values::kHeldNameTaken, {label, "X"})},
+        {"section sign beside ampersand",
+         "Y: \"€\"\r\nX:\r\n    Item_Information:\r\n        Item_Name: \"\xC2\xA7"
+         "eAK\"\r\n",
+         "", gun("AK", "&eAK"), valueRefusal(values::kHeldNameTaken, {label, "X"})},
+        {"held name written plain", "X:\r\n    Item_Information:\r\n        Item_Name: 1911\r\n", "", gun("G", "1911"),
+         valueRefusal(values::kHeldNameTaken, {label, "X"})},
+        {"names that differ after processing", m4a1, "", gun("M4A2", "&eM4A1 II"), done},
+        {"other colour", m4a1, "", gun("M4A2", "&cM4A1"), done},
+        {"the same text elsewhere in the weapon", "X:\r\n    Item_Lore: \"&eM4A2\"\r\n", "", gun("M4A2", "&eM4A2"),
+         done},
+        {"held name in another file", "A: 1\r\n", m4a1, gun("M4A2", "&eM4A1"),
+         valueRefusal(values::kHeldNameTakenInOtherFile, {label, "M4A1", "rifles.yml"})},
+        {"another file the plugin cannot read", "A: 1\r\n", m4a1 + "\r\n\tbroken: 1", gun("M4A2", "&eM4A1"), done},
+        {"dual wielding with the scope", "A: 1\r\n", "", dualWithScope, valueRefusal(values::kDualWieldWithScope, {})},
+        {"dual wielding alone", "A: 1\r\n", "", dualAlone, done},
+    };
+    for (const Row& row : rows) {
+        TempDir directory;
+        const fs::path weapons = directory.path() / "defaultWeapons.yml";
+        writeBytes(weapons, row.former);
+        if (!row.other.empty()) {
+            writeBytes(directory.path() / "rifles.yml", row.other);
+        }
+        RecordingDesktop desktop;
+        const std::string definition = buildGunDefinition(row.values);
+        addToWeaponsFile(definition, desktop, weapons);
+        EXPECT_EQ(desktop.messages, std::vector<std::string>{row.message}) << row.name;
+        EXPECT_EQ(readBytes(weapons), row.message == done ? row.former + definition : row.former) << row.name;
+    }
+    // Two weapons of one text may not share a held name either.
+    TempDir directory;
+    const fs::path weapons = directory.path() / "defaultWeapons.yml";
+    writeBytes(weapons, "A: 1\r\n");
+    RecordingDesktop desktop;
+    addToWeaponsFile(buildGunDefinition(gun("B1", "&eB")) + buildGunDefinition(gun("B2", "&eB")), desktop, weapons);
+    EXPECT_EQ(desktop.messages, std::vector<std::string>{valueRefusal(values::kHeldNameTaken, {label, "B1"})});
+}
+
+TEST(ConstructScalar, GivesTheJavaTypeOfThePluginsReader) {
+    const std::string values[] = {"4",     "+4",    "-0",         "010",        "09",          "0x1F",
+                                  "0b101", "1_000", "1:30",       "4.5",        "4.0",         ".5",
+                                  "1.",    "1e3",   "1E+3",       "08.5",       "1:30.5",      ".inf",
+                                  "-.Inf", ".NaN",  "yes",        "Off",        "y",           "~",
+                                  "null",  "",      "2147483647", "2147483648", "-2147483649", "99999999999999999999",
+                                  "4a",    "4,5",   "十",         "2024-01-01", "0o7",         "1_0.5",
+                                  "_1",    "0x",    "418~1",      "&eAK"};
+    TempDir directory;
+    std::string file = "A:\r\n";
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        file += "    v" + std::to_string(i) + ": " + (values[i] == "&eAK" ? "\"&eAK\"" : values[i]) + "\r\n";
+    }
+    writeBytes(directory.path() / "values.yml", file);
+    const PluginReading reading = judgeFiles("UTF-8", {directory.path() / "values.yml"})[0];
+    ASSERT_TRUE(reading.readable) << reading.error;
+    const auto javaName = [](JavaType type) -> std::string {
+        switch (type) {
+            case JavaType::Null:
+                return "null";
+            case JavaType::Boolean:
+                return "Boolean";
+            case JavaType::Integer:
+                return "Integer";
+            case JavaType::Long:
+                return "Long";
+            case JavaType::BigInteger:
+                return "BigInteger";
+            case JavaType::Double:
+                return "Double";
+            case JavaType::String:
+                return "String";
+            case JavaType::Other:
+                return "Date";
+        }
+        return {};
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const std::string path = "v" + std::to_string(i);
+        const ScalarStyle style = values[i] == "&eAK" ? ScalarStyle::DoubleQuoted : ScalarStyle::Plain;
+        const ConstructedScalar scalar = constructScalar(values[i], style);
+        EXPECT_EQ(javaName(scalar.type), reading.types.at("A").at(path)) << values[i];
+        if (scalar.type == JavaType::Integer || scalar.type == JavaType::Long) {
+            EXPECT_EQ(std::to_string(scalar.integer), reading.leaves.at("A").at(path)) << values[i];
+        } else if (scalar.type == JavaType::Double && std::isfinite(scalar.number)) {
+            EXPECT_EQ(scalar.number, std::stod(reading.leaves.at("A").at(path))) << values[i];
+        }
+    }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ TEST(PluginKeyText, ResolvesPlainKeysAsYaml11AndJavaWriteThem) {
         {"0.001", ScalarStyle::Plain, "0.001"},
         {"0.0001", ScalarStyle::Plain, std::nullopt},
         {"1e3", ScalarStyle::Plain, std::nullopt},
+        {"09", ScalarStyle::Plain, "09"},
         {".inf", ScalarStyle::Plain, "Infinity"},
         {"-.inf", ScalarStyle::Plain, "-Infinity"},
         {".NaN", ScalarStyle::Plain, "NaN"},

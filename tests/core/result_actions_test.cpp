@@ -19,6 +19,7 @@
 #include "core/gun_definition.h"
 #include "core/locked_append.h"
 #include "core/messages.h"
+#include "core/plugin_values.h"
 #include "core/result_actions.h"
 #include "tests/core/child_process.h"
 #include "tests/core/test_support.h"
@@ -27,13 +28,13 @@ namespace varnick {
 namespace {
 
 namespace fs = std::filesystem;
-using test::fieldRefusal;
+using test::addableGun;
 using test::gbk;
 using test::gunNamed;
 using test::readBytes;
 using test::RecordingDesktop;
 using test::TempDir;
-using test::workedExampleGun;
+using test::valueRefusal;
 using test::writeBytes;
 
 using Messages = std::vector<std::string>;
@@ -60,6 +61,20 @@ TEST(CopyResult, PutsTheWholeTextOnTheClipboardOrRefuses) {
         EXPECT_EQ(desktop.clipboard, std::nullopt);
         EXPECT_EQ(desktop.messages, Messages{std::string(messages::kCopyClipboardBusy.text)});
     }
+}
+
+TEST(CopyResult, CopiesAValueThePluginWouldMisreadAndSaysWhichOne) {
+    GunValues values = addableGun();
+    values.projectileDamage = "4.5";
+    values.bulletSpread = "1,5";  // later in the Tab order: the message names one field only
+    const std::string definition = buildGunDefinition(values);
+    RecordingDesktop desktop;
+    copyResult(definition, desktop);
+    EXPECT_EQ(desktop.clipboard, definition);
+    EXPECT_EQ(desktop.messages,
+              Messages{std::string(messages::kCopyDone.text) + "\r\n" + std::string(messages::kCopyWarning) +
+                       fillParts(messages::values::kNotWholeNumber, {"枪械威力", "4.5", "枪没有伤害"})});
+    EXPECT_EQ(desktop.kinds, std::vector<MessageKind>{MessageKind::Success});
 }
 
 TEST(WeaponsFilePath, IsRelativeToTheCurrentDirectory) {
@@ -162,8 +177,9 @@ TEST(AddToWeaponsFile, ChineseTakesTwoBytesACharacterInCodePage936) {
     writeBytes(weapons, former);
     RecordingDesktop desktop;
     addToWeaponsFile(gunNamed("大狙"), desktop, weapons);
-    // The death message holds five Chinese characters and the name two: each loses one of its three UTF-8 bytes.
-    EXPECT_EQ(fs::file_size(weapons), former.size() + gunNamed("大狙").size() - 7);
+    // The death message holds five Chinese characters, the name and the held name two each: each character loses
+    // one of its three UTF-8 bytes.
+    EXPECT_EQ(fs::file_size(weapons), former.size() + gunNamed("大狙").size() - 9);
     EXPECT_NE(readBytes(weapons).find("\r\n\xB4\xF3\xBE\xD1:\r\n"), std::string::npos);
 }
 
@@ -174,24 +190,28 @@ TEST(AddToWeaponsFile, RefusalsLeaveTheFileUntouched) {
         std::string text;
         std::string message;
     };
-    GunValues quoteInName = workedExampleGun();
+    GunValues quoteInName = addableGun();
     quoteInName.name = "\"M4A1";
-    GunValues colonInName = workedExampleGun();
+    GunValues colonInName = addableGun();
     colonInName.name = "M4: A1";
-    GunValues quoteInLore = workedExampleGun();
+    GunValues quoteInLore = addableGun();
     quoteInLore.lore = "the \"best\" gun";
-    GunValues breakInName = workedExampleGun();
+    GunValues breakInName = addableGun();
     breakInName.name = "M4\r\nA1";
-    const std::string unreadableName = fieldRefusal(messages::kNameField);
+    namespace values = messages::values;
     const std::string gbkFile = "A: \"" + gbk("使用") + "\"";
     const Case cases[] = {
         {"nothing generated", "A: 1", "", std::string(messages::kAddNothingGenerated.text)},
-        {"empty name", "A: 1", gunNamed(""), unreadableName},
-        {"null name", "A: 1", gunNamed("~"), unreadableName},
-        {"name opening a quote", "A: 1", buildGunDefinition(quoteInName), unreadableName},
-        {"colon and blank in the name", "A: 1", buildGunDefinition(colonInName), unreadableName},
-        {"quote in a quoted value", "A: 1", buildGunDefinition(quoteInLore), fieldRefusal("Item_Lore")},
-        {"line break in the name", "A: 1", buildGunDefinition(breakInName), unreadableName},
+        {"empty name", "A: 1", gunNamed(""), valueRefusal(values::kRequired, {"枪械名称", "", "插件读不到这把枪"})},
+        {"null name", "A: 1", gunNamed("~"), valueRefusal(values::kReadAsOther, {"枪械名称", "~", "空值"})},
+        {"name opening a quote", "A: 1", buildGunDefinition(quoteInName),
+         valueRefusal(values::kStructureFirst, {"枪械名称", "\""})},
+        {"colon and blank in the name", "A: 1", buildGunDefinition(colonInName),
+         valueRefusal(values::kColon, {"枪械名称"})},
+        {"quote in a quoted value", "A: 1", buildGunDefinition(quoteInLore),
+         valueRefusal(values::kQuoteOrBackslash, {"枪械介绍"})},
+        {"line break in the name", "A: 1", buildGunDefinition(breakInName),
+         valueRefusal(values::kLineBreak, {"枪械名称"})},
         {"not code page 936", gbkFile, gunNamed("M4A1\xF0\x9F\x98\x80"), std::string(messages::kAddUnencodable.text)},
         {"not UTF-8 for a UTF-8 file", "A: \"使用\"", gunNamed("M4A1") + "\xFF",
          std::string(messages::kAddUnencodable.text)},

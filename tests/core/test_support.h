@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/encoding.h"
 #include "core/gun_definition.h"
 #include "core/messages.h"
+#include "core/plugin_values.h"
 #include "tests/test_files.h"
 
 namespace varnick::test {
@@ -103,9 +105,9 @@ inline std::string filledIn(std::string_view message, std::string_view part) {
     return text.replace(text.find("%1"), 2, part);
 }
 
-// Returns the refusal that names a field of the definition.
-inline std::string fieldRefusal(std::string_view field) {
-    return filledIn(messages::kAddUnreadableField.text, field);
+// Returns the refusal of a value: the sentence with its parts filled in, followed by "not written".
+inline std::string valueRefusal(std::string_view sentence, std::initializer_list<std::string_view> parts) {
+    return fillParts(sentence, parts) + std::string(messages::kNotWritten);
 }
 
 // The gun maker's initial entries with the worked example's scope and ammunition values and all three flags set.
@@ -132,10 +134,25 @@ inline GunValues workedExampleGun() {
     return values;
 }
 
-// The gun definition of the worked example's entries under another weapon name.
-inline std::string gunNamed(const std::string& name) {
+// The worked example's entries as a gun the plugin can use as typed: dual wielding off, since with it the scope
+// never opens.
+inline GunValues addableGun() {
     GunValues values = workedExampleGun();
+    values.dualWield = false;
+    return values;
+}
+
+// The definition of an addable gun under another weapon name, held under that name too (without the quotes and
+// backslashes a held name cannot carry): the plugin tells weapons apart by their held names.
+inline std::string gunNamed(const std::string& name) {
+    GunValues values = addableGun();
     values.name = name;
+    values.heldName = "&e";
+    for (const char c : name) {
+        if (c != '"' && c != '\\') {
+            values.heldName += c;
+        }
+    }
     return buildGunDefinition(values);
 }
 

@@ -46,6 +46,31 @@ x_click "$gun" gun_maker 按钮3
 x_dismiss_message || fail "no message after adding to a UTF-8 file"
 cat "$e2e_tmp/before" "$fixtures/gun_initial.txt" >"$e2e_tmp/expected"
 expect_same_bytes "UTF-8 weapons file grew by the definition in UTF-8" "$e2e_tmp/expected" "$weapons"
+
+# Typed as a new user would: a second gun that keeps the first one's held name, then a damage of 4.5. The plugin
+# would take the second gun for the first, and deal no damage: each addition is refused and the file kept.
+type_into() {
+    x_click "$gun" gun_maker "$1"
+    x_keys "$gun" ctrl+a
+    xdotool type --delay 80 "$2"
+}
+type_into 编辑框_名称 M4A2
+x_click "$gun" gun_maker 按钮1
+x_click "$gun" gun_maker 按钮3
+x_dismiss_message && pass "a second gun keeping the held name is refused" || fail "no message for a held name taken"
+expect_same_bytes "refused held name leaves the file as it was" "$e2e_tmp/expected" "$weapons"
+type_into 编辑框_手持名称 "&eM4A2"
+type_into 编辑框_威力 4.5
+x_click "$gun" gun_maker 按钮1
+x_click "$gun" gun_maker 按钮3
+x_dismiss_message && pass "a damage of 4.5 is refused" || fail "no message for a decimal damage"
+expect_same_bytes "refused damage leaves the file as it was" "$e2e_tmp/expected" "$weapons"
+type_into 编辑框_威力 5
+x_click "$gun" gun_maker 按钮1
+x_click "$gun" gun_maker 按钮3
+x_dismiss_message || fail "no message after adding the mended gun"
+sed 's/^M4A1:/M4A2:/; s/"&eM4A1"/"\&eM4A2"/; s/Projectile_Damage: 4/Projectile_Damage: 5/' "$fixtures/gun_initial.txt" >>"$e2e_tmp/expected"
+expect_same_bytes "the mended gun is added" "$e2e_tmp/expected" "$weapons"
 kill "$x_program_pid"; wait "$x_program_pid" 2>/dev/null || true
 
 # Without the plugin's folder the addition is refused and nothing is created.

@@ -25,9 +25,13 @@ add_in() {
     x_keys "$menu" space  # the focus starts on the guns button
     gun=$(x_wait_window "Varnick - 枪械制作" "$pid") || return 1
     if [[ -n $name ]]; then
+        # A new name, and a held name of its own: the plugin tells weapons apart by their held names.
         x_click "$gun" gun_maker 编辑框_名称
         x_keys "$gun" ctrl+a
         xdotool type --delay 80 "$name"
+        x_click "$gun" gun_maker 编辑框_手持名称
+        x_keys "$gun" ctrl+a
+        xdotool type --delay 80 "&e$name"
     fi
     x_click "$gun" gun_maker 按钮1
     x_click "$gun" gun_maker 按钮3
@@ -80,7 +84,7 @@ expect_message "first copy adds after the second started"
 if cmp -s "$e2e_tmp/expected" "$weapons"; then pass "first copy's definition is in the file whole"; else fail "weapons file is not the former bytes plus the definition"; fi
 add_in "$second" AK74 || fail "second copy does not answer"
 expect_message "second copy adds beside the first"
-{ cat "$e2e_tmp/expected"; sed 's/^M4A1:/AK74:/' "$fixtures/gun_initial.txt"; } >"$e2e_tmp/both"
+{ cat "$e2e_tmp/expected"; sed 's/^M4A1:/AK74:/; s/"&eM4A1"/"\&eAK74"/' "$fixtures/gun_initial.txt"; } >"$e2e_tmp/both"
 if cmp -s "$e2e_tmp/both" "$weapons"; then pass "both copies' definitions are in the file whole"; else fail "weapons file does not hold both definitions whole"; fi
 for pid in "$first" "$second"; do
     if kill -0 "$pid" 2>/dev/null; then pass "copy $pid still running"; else fail "copy $pid ended"; fi

@@ -4,7 +4,8 @@
 // Usage: java PluginReader CHARSET FILE...
 // For each file, in order: "F" and the file's hex-encoded path; then either "E" and the hex-encoded error message,
 // or one "L" line per leaf: the weapon's key, the dotted path below it and the value as text, each hex-encoded
-// (UTF-8), separated by tabs. A value the reader gives as null is written as the text "null".
+// (UTF-8), then the Java type the reader constructed for the value (Integer, Double, String, Boolean, null...),
+// separated by tabs. A value the reader gives as null is written as the text "null", of the type "null".
 
 import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
@@ -39,7 +40,8 @@ public final class PluginReader {
             return;
         }
         out.append("L\t").append(hex(weapon)).append('\t').append(hex(path)).append('\t')
-                .append(hex(String.valueOf(value))).append('\n');
+                .append(hex(String.valueOf(value))).append('\t')
+                .append(value == null ? "null" : value.getClass().getSimpleName()).append('\n');
     }
 
     public static void main(String[] args) throws Exception {

@@ -14,6 +14,7 @@
 
 #include "core/encoding.h"
 #include "core/gun_definition.h"
+#include "core/gun_nodes.h"
 #include "core/messages.h"
 #include "core/throwable_definition.h"
 #include "tests/ui/toolkit_test_support.h"
@@ -221,6 +222,59 @@ private Q_SLOTS:
         checkFieldList(gunMakerWindow(), gunMakerFields());
         if (QTest::currentTestFailed()) return;
         checkFieldList(throwableMakerWindow(), throwableMakerFields());
+    }
+
+    // Every node of the plugin's table that a field or option supplies names that control's place in the Tab order
+    // and the label the window shows for it, so that a refusal names the field the user sees.
+    void gunNodesNameTheirControls() {
+        const WindowDef& window = gunMakerWindow();
+        const auto creationNumber = [&window](std::string_view name) {
+            for (std::size_t i = 0; i < window.controls.size(); ++i) {
+                if (window.controls[i].name == name) return static_cast<int>(window.controls.size() - i);
+            }
+            return 0;
+        };
+        const auto find = [&window](std::string_view name) -> const ControlDef* {
+            for (const ControlDef& control : window.controls) {
+                if (control.name == name) return &control;
+            }
+            return nullptr;
+        };
+        int supplied = 0;
+        for (const GunNode& node : gunNodes()) {
+            if (node.label.empty()) continue;
+            const std::string label(node.label);
+            const ControlDef* control = nullptr;
+            if (node.field != nullptr) {
+                for (const FieldBinding<GunValues>& field : gunMakerFields()) {
+                    if (field.text == node.field) control = find(field.control);
+                }
+                QVERIFY2(control != nullptr, (label + ": no control fills the node's field").c_str());
+                // The label stands beside the field, in the same group box.
+                bool labelled = false;
+                for (const ControlDef& other : window.controls) {
+                    labelled = labelled || (other.kind == ControlKind::TransLabel && other.parent == control->parent &&
+                                            other.text.substr(0, node.label.size()) == node.label);
+                }
+                QVERIFY2(labelled, (label + ": no such label beside " + std::string(control->name)).c_str());
+                ++supplied;
+            } else {
+                // An option: the check box whose caption the label is.
+                for (const ControlDef& other : window.controls) {
+                    if (other.kind == ControlKind::CheckBox && other.text.substr(0, node.label.size()) == node.label)
+                        control = &other;
+                }
+                QVERIFY2(control != nullptr, (label + ": no such option").c_str());
+            }
+            QVERIFY2(creationNumber(control->name) == node.tabOrder,
+                     (label + ": Tab order " + std::to_string(node.tabOrder) + ", window " +
+                      std::to_string(creationNumber(control->name)))
+                         .c_str());
+        }
+        // Every text the gun maker reads reaches a node of its own.
+        int texts = 0;
+        for (const FieldBinding<GunValues>& field : gunMakerFields()) texts += field.text != nullptr ? 1 : 0;
+        QCOMPARE(supplied, texts);
     }
 
     // A distinct value in every field and one option ticked at a time: the record read back and the generated

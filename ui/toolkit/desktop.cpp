@@ -19,6 +19,8 @@ void presentInMessageBox(QWidget* owner, const Message& message) {
     const QMessageBox::Icon icon =
         message.kind == MessageKind::Success ? QMessageBox::Information : QMessageBox::Warning;
     QMessageBox box(icon, toQString(texts::kProgramName), shown, QMessageBox::Ok, owner);
+    // Messages can quote what the user typed, which must never be taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(toQString(texts::kOk));
     box.exec();
 }
