@@ -75,7 +75,7 @@ namespace varnick::messages::values {
 inline constexpr std::string_view kNotWholeNumber = "%1 只能填整数:插件会把 %2 当作 0,%3。";
 inline constexpr std::string_view kNotNumber = "%1 只能填数字:插件会把 %2 当作 0,%3。";
 inline constexpr std::string_view kTooLarge = "%1 填的 %2 太大了:插件会把它当作 0,%3。";
-inline constexpr std::string_view kOutOfRange = "%1 只能填%4:填 %2 时%3。";
+inline constexpr std::string_view kOutOfRange = "%1 只能填 %4:填 %2 时%3。";
 inline constexpr std::string_view kRangeBetween = "%1 到 %2 之间的整数";
 inline constexpr std::string_view kRangeAtLeast = "不小于 %1 的整数";
 inline constexpr std::string_view kRequired = "%1 不能为空:否则%3。";

@@ -796,6 +796,22 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
         {kLore, H::Text, "4.5|010|~", "4.5|010|~"},
         {kHeldName, H::Text, "&e&l10", "&e&l10"},
         {kHeldName, H::Text, "▶AK", refused},  // the plugin takes a held name with ▶ for an attachment
+        // Values of the kind that servers' weapon files hold, each in its own field.
+        {kHeldName, H::Text, "&6AK-47 &7«30»", "&6AK-47 &7«30»"},
+        {kLore, H::Text, "&eAn assault rifle.|&7Damage: 8", "&eAn assault rifle.|&7Damage: 8"},
+        {kDeathMessage, H::Text, "&4<shooter> &7shot &c<victim> &7with an AK-47",
+         "&4<shooter> &7shot &c<victim> &7with an AK-47"},
+        {kItemType, H::ItemText, "290~5", "290~5"},
+        {kItemType, H::ItemText, "IRON_HOE", "IRON_HOE"},
+        {kAmmoItem, H::ItemText, "351~3", "351~3"},
+        {kDamage, H::WholeNumber, "8", "8"},
+        {kSpeed, H::WholeNumber, "60", "60"},
+        {kRecoil, H::WholeNumber, "2", "2"},
+        {kSpread, H::AnyNumber, "0.05", number(0.05)},
+        {kZoom, H::WholeNumber, "4", "4"},
+        {kReloadAmount, H::WholeNumber, "30", "30"},
+        {kReloadDuration, H::WholeNumber, "40", "40"},
+        {kProjectile, H::Projectile, "egg", "egg"},
     };
 
     TempDir directory;
