@@ -60,7 +60,9 @@ const char* contentName(Content content) {
     return "";
 }
 
+// A gun the plugin can use as written: every number in its working range, dual wielding never with the scope.
 varnick::GunValues gun(const std::string& name, bool chinese, int seed) {
+    seed = seed < 0 ? -seed : seed;
     varnick::GunValues values;
     values.name = name;
     values.heldName = chinese ? "&e突击步枪 " + name : "&eAssault rifle " + name;
@@ -78,8 +80,8 @@ varnick::GunValues gun(const std::string& name, bool chinese, int seed) {
     values.ammoItemId = "341";
     values.reloadAmount = std::to_string(10 + seed % 50);
     values.reloadDuration = std::to_string(20 + seed % 60);
-    values.dualWield = seed % 7 == 0;
     values.scopeEnabled = seed % 3 == 0;
+    values.dualWield = seed % 7 == 0 && !values.scopeEnabled;
     values.ammoEnabled = seed % 2 == 0;
     return values;
 }
