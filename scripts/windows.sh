@@ -266,12 +266,23 @@ make_package() {
     echo "windows: wrote $dist_dir/varnick-windows-x64.zip ($(du -h "$dist_dir/varnick-windows-x64.zip" | cut -f1))"
 }
 
+# Gathers the window tests with the DLLs they need and the offscreen platform plugin.
+make_ui_tests() {
+    local dir=$build_dir/ui-tests
+    rm -rf "$dir"
+    mkdir -p "$dir/platforms"
+    cp "$build_dir"/tests/ui/*_test.exe "$dir/"
+    cp "$qt_prefix/plugins/platforms/qoffscreen.dll" "$dir/platforms/"
+    copy_dependencies "$dir"
+}
+
 run_tests() {
     local test failed=0
-    for test in core startup drawing makers; do
+    for test in core ui startup drawing makers; do
         echo "windows: test $test"
         VARNICK_WINDOWS_ZIP=$dist_dir/varnick-windows-x64.zip \
             VARNICK_CORE_TESTS_EXE=$build_dir/tests/core/varnick_core_tests.exe \
+            VARNICK_UI_TESTS_DIR=$build_dir/ui-tests \
             VARNICK_HOLD_FILE_EXE=$build_dir/tests/windows/varnick_hold_file.exe \
             VARNICK_CONTROL_CENTRE=$host_build_dir/tests/e2e/varnick_control_centre \
             VARNICK_WINDOW_INK=$host_build_dir/tests/e2e/varnick_window_ink \
@@ -291,6 +302,7 @@ stage host-tools build_host_tools
 stage cross-build build_project
 stage package make_package
 if ((run_tests)); then
+    stage ui-tests make_ui_tests
     stage tests run_tests
 fi
 echo "windows: finished in $((SECONDS - script_start)) s"
