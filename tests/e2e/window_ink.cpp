@@ -16,36 +16,23 @@
 #include <string>
 #include <string_view>
 
-#include "ui/toolkit/window_definition.h"
-#include "ui/windows/gun_maker.h"
-#include "ui/windows/main_menu.h"
-#include "ui/windows/throwable_maker.h"
+#include "tests/e2e/window_tables.h"
 
 namespace {
 
 using varnick::ui::ControlDef;
 using varnick::ui::ControlKind;
+using varnick::ui::Geometry;
 using varnick::ui::WindowDef;
+using varnick::ui::testing::clientGeometry;
+using varnick::ui::testing::controlNamed;
+using varnick::ui::testing::windowNamed;
 
 // A pixel is ink when one channel differs this much from the area's most common colour: glyphs and the caret
 // do, the faint edges of rounded corners and gradients do not.
 constexpr int kInkContrast = 48;
 // A caret alone is one column of ink; text is wider.
 constexpr int kTextColumns = 2;
-
-const WindowDef* windowNamed(std::string_view name) {
-    if (name == "main_menu") return &varnick::ui::mainMenuWindow();
-    if (name == "gun_maker") return &varnick::ui::gunMakerWindow();
-    if (name == "throwable_maker") return &varnick::ui::throwableMakerWindow();
-    return nullptr;
-}
-
-const ControlDef* controlNamed(const WindowDef& window, std::string_view name) {
-    for (const ControlDef& control : window.controls) {
-        if (control.name == name) return &control;
-    }
-    return nullptr;
-}
 
 bool holdsText(const ControlDef& control) {
     return !control.text.empty() && control.picture.empty();
@@ -54,12 +41,8 @@ bool holdsText(const ControlDef& control) {
 // Where a control draws its text, in the client area: inside the frame, clear of a check box's indicator and a
 // combo box's arrow. A single-line edit box raised for a taller font grows about this same middle.
 std::optional<QRect> textArea(const WindowDef& window, const ControlDef& control) {
-    QRect rect(control.geometry.left, control.geometry.top, control.geometry.width, control.geometry.height);
-    if (!control.parent.empty()) {
-        const ControlDef* group = controlNamed(window, control.parent);
-        if (group == nullptr) return std::nullopt;
-        rect.translate(group->geometry.left, group->geometry.top);
-    }
+    const Geometry geometry = clientGeometry(window, control);
+    const QRect rect(geometry.left, geometry.top, geometry.width, geometry.height);
     switch (control.kind) {
         case ControlKind::EditBox:
             return control.multiLine ? rect.adjusted(3, 3, -3, -3) : rect.adjusted(3, 2, -3, -2);
