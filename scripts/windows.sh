@@ -199,11 +199,11 @@ build_libyaml() {
 }
 
 # The build-time tools run here, so they are built for this machine: the skin packer, and for the tests the
-# tool that reads where to click a control from the window tables.
+# tools that read from the window tables where to click a control and where a screenshot must show its text.
 build_host_tools() {
     cmake -S "$root" -B "$host_build_dir" -DCMAKE_BUILD_TYPE=Release -DVARNICK_TESTS=ON >/dev/null
     local targets=(varnick_skin_pack)
-    ((!run_tests)) || targets+=(varnick_control_centre)
+    ((!run_tests)) || targets+=(varnick_control_centre varnick_window_ink)
     cmake --build "$host_build_dir" --parallel "$jobs" --target "${targets[@]}"
 }
 
@@ -266,14 +266,26 @@ make_package() {
     echo "windows: wrote $dist_dir/varnick-windows-x64.zip ($(du -h "$dist_dir/varnick-windows-x64.zip" | cut -f1))"
 }
 
+# Gathers the window tests with the DLLs they need and the offscreen platform plugin.
+make_ui_tests() {
+    local dir=$build_dir/ui-tests
+    rm -rf "$dir"
+    mkdir -p "$dir/platforms"
+    cp "$build_dir"/tests/ui/*_test.exe "$dir/"
+    cp "$qt_prefix/plugins/platforms/qoffscreen.dll" "$dir/platforms/"
+    copy_dependencies "$dir"
+}
+
 run_tests() {
     local test failed=0
-    for test in core startup makers; do
+    for test in core ui startup drawing makers; do
         echo "windows: test $test"
         VARNICK_WINDOWS_ZIP=$dist_dir/varnick-windows-x64.zip \
             VARNICK_CORE_TESTS_EXE=$build_dir/tests/core/varnick_core_tests.exe \
+            VARNICK_UI_TESTS_DIR=$build_dir/ui-tests \
             VARNICK_HOLD_FILE_EXE=$build_dir/tests/windows/varnick_hold_file.exe \
             VARNICK_CONTROL_CENTRE=$host_build_dir/tests/e2e/varnick_control_centre \
+            VARNICK_WINDOW_INK=$host_build_dir/tests/e2e/varnick_window_ink \
             VARNICK_SKIN_LIBRARY=$build_dir/ui/carried/jedata.dll \
             VARNICK_SKIN_FILE=$build_dir/ui/carried/skin.she \
             VARNICK_WINE_CACHE=$cache \
@@ -290,6 +302,7 @@ stage host-tools build_host_tools
 stage cross-build build_project
 stage package make_package
 if ((run_tests)); then
+    stage ui-tests make_ui_tests
     stage tests run_tests
 fi
 echo "windows: finished in $((SECONDS - script_start)) s"

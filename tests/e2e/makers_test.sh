@@ -20,6 +20,7 @@ printf 'AK47:\r\n    Item_Information:\r\n        Item_Name: "&e步枪"\r\n' | i
 cp "$weapons" "$e2e_tmp/before"
 e2e_launch "$dir"
 gun=$(open_gun_maker) && pass "guns button opens the gun maker" || fail "gun maker did not open"
+x_expect_ink "$gun" gun_maker
 x_click "$gun" gun_maker 按钮1
 x_click "$gun" gun_maker 按钮3
 x_dismiss_message || fail "no message after adding"
@@ -81,14 +82,17 @@ x_click "$gun" gun_maker 按钮1
 x_click "$gun" gun_maker 按钮3
 x_dismiss_message && pass "missing weapons file reported" || fail "no message for a missing weapons file"
 if [[ ! -e $dir/plugins && ! -e $e2e_elsewhere/plugins ]]; then pass "no folder created"; else fail "a plugins folder was created"; fi
+x_expect_typed_ink "$gun" gun_maker 编辑框_名称 A K 4 7
 kill "$x_program_pid"; wait "$x_program_pid" 2>/dev/null || true
 
 # The grenades button opens the throwable maker; its result can be selected and copied by hand.
 dir=$(e2e_program_dir)
 e2e_launch "$dir"
 menu=$(x_wait_window "Varnick V1.4")
+x_expect_ink "$menu" main_menu
 x_keys "$menu" Tab Tab Tab Tab Tab space
 thrower=$(x_wait_window "Varnick - 投掷型武器制作") && pass "grenades button opens the throwable maker" || fail "throwable maker did not open"
+x_expect_ink "$thrower" throwable_maker
 x_click "$thrower" throwable_maker 按钮1
 x_click "$thrower" throwable_maker 编辑框_结果
 x_keys "$thrower" ctrl+a ctrl+c
@@ -100,6 +104,7 @@ else
     fail "throwable result differs"
     od -c "$e2e_tmp/clipboard" | head >&2
 fi
+x_expect_typed_ink "$thrower" throwable_maker 编辑框_名称 A K 4 7
 x_keys "$thrower" Escape
 wait_until 30 x_no_window "Varnick - 投掷型武器制作" || fail "throwable maker still open after Esc"
 x_keys "$menu" Escape

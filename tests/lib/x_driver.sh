@@ -2,10 +2,12 @@
 # Drives the program's windows on a private X server with xdotool, as a person would, for the shell-driven
 # tests (tests/e2e, tests/windows). Needs wait_until from checks.sh. The suite's launcher sets x_program_pid,
 # the program last started, whose windows count by default; x_program_log names the file shown when an
-# expected window does not appear, and x_key_delay the milliseconds between two key presses.
+# expected window does not appear, x_key_delay the milliseconds between two key presses, and x_screenshot the file
+# a window's screenshot is taken into.
 
 x_program_log=/dev/null
 x_key_delay=50
+x_screenshot=/dev/null
 
 # Starts a private Xvfb that writes its display number and log into a directory, sets x_server_pid and exports
 # DISPLAY. Xvfb picks a free display itself and writes its number once it accepts connections, so suites that
@@ -100,4 +102,46 @@ x_wait_exit() {
         return 0
     fi
     wait "$pid" || x_status=$?
+}
+
+# Prints the controls of a window (ID WINDOW) that do not show what its table says, one "CONTROL EXPECTED SHOWN"
+# line each: ink where a text goes, none in an empty edit box. Fails when no screenshot could be judged.
+x_ink_mismatches() {
+    local out
+    import -window "$1" "$x_screenshot" 2>/dev/null || return 1
+    out=$("${VARNICK_WINDOW_INK:?VARNICK_WINDOW_INK must name the built varnick_window_ink}" "$2" "$x_screenshot") ||
+        return 1
+    awk '$2 != $3' <<<"$out"
+}
+
+# Checks by its pixels that a window (ID WINDOW) shows every text of its table and nothing in its empty edit boxes,
+# waiting for it to be drawn; it must lie on top of the others.
+x_expect_ink() {
+    local id=$1 window=$2 mismatches
+    xdotool windowraise "$id"
+    all_shown() { mismatches=$(x_ink_mismatches "$id" "$window") && [[ -z $mismatches ]]; }
+    if wait_until 20 all_shown; then
+        pass "$window shows each text inside its control and nothing in an empty box"
+    else
+        mismatches=$(x_ink_mismatches "$id" "$window" || echo "no screenshot could be judged")
+        fail "$window does not show what its table says (control, expected, shown): ${mismatches//$'\n'/; }"
+    fi
+}
+
+# Prints what one control of a window (ID WINDOW CONTROL) shows: ink or blank.
+x_ink_of() {
+    import -window "$1" "$x_screenshot" 2>/dev/null && "${VARNICK_WINDOW_INK:?}" "$2" "$x_screenshot" "$3"
+}
+
+# Clicks an edit box (ID WINDOW CONTROL), empties it and types the remaining arguments as keys; checks that the
+# emptied box shows no ink and that the typed text shows, waiting for each.
+x_expect_typed_ink() {
+    local id=$1 window=$2 control=$3
+    shift 3
+    shown_as() { [[ $(x_ink_of "$id" "$window" "$control") == "$1" ]]; }
+    x_click "$id" "$window" "$control"
+    x_keys "$id" ctrl+a BackSpace
+    wait_until 20 shown_as blank || fail "$window: the emptied $control still shows ink"
+    x_keys "$id" "$@"
+    if wait_until 20 shown_as ink; then pass "$window: what is typed into $control shows"; else fail "$window: nothing typed into $control shows"; fi
 }

@@ -86,10 +86,21 @@ private Q_SLOTS:
 
         // The controls reach 936 x 528, more than the stored frame leaves.
         QCOMPARE(top->size(), QSize(936, 532));
+        // Each font is drawn in the face it asks for: Qt takes a face it cannot match for whichever face comes
+        // first, whatever its metrics.
+        for (const char* name : {"透明标签1", "编辑框_名称", "编辑框_结果", "按钮1", "按钮5"}) {
+            const QFont font = controlWidget(*window, name)->font();
+            const QString control = QString::fromUtf8(name);
+            QCOMPARE((QStringList{control, QFontInfo(font).family()}), (QStringList{control, font.family()}));
+        }
+        QCOMPARE(QFontInfo(controlWidget(*window, "按钮1")->font()).pixelSize(), 29);
+#if !defined(_WIN32)
+        // Without the Windows faces, Noto CJK stands in: the sans-serif for the default font and 微软雅黑, the serif
+        // for 宋体. On Windows the system chooses.
         QCOMPARE(QFontInfo(controlWidget(*window, "透明标签1")->font()).family(), u"Noto Sans CJK SC"_qs);
         QCOMPARE(QFontInfo(controlWidget(*window, "按钮1")->font()).family(), u"Noto Sans CJK SC"_qs);
-        QCOMPARE(QFontInfo(controlWidget(*window, "按钮1")->font()).pixelSize(), 29);
         QCOMPARE(QFontInfo(controlWidget(*window, "按钮5")->font()).family(), u"Noto Serif CJK SC"_qs);
+#endif
         for (const char* label : {"透明标签1", "透明标签2", "透明标签3", "透明标签15"}) {
             QWidget* widget = controlWidget(*window, label);
             QVERIFY2(widget->fontMetrics().horizontalAdvance(toQString(window->text(label))) <= widget->width(), label);

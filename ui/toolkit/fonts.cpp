@@ -11,7 +11,9 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #endif
 
 namespace varnick::ui {
@@ -19,12 +21,49 @@ namespace {
 
 #if defined(_WIN32)
 
-// Chinese Windows has both faces the definitions name, and the system substitutes missing faces by itself.
-QString resolvedFamily(std::string_view face) {
-    return toQString(face);
+// The face GDI draws a font with: the installed face that stands for a logical one ("MS Shell Dlg") or for a
+// missing one.
+QString drawnFace(HFONT font) {
+    QString face;
+    if (HDC screen = GetDC(nullptr)) {
+        const HGDIOBJ previous = SelectObject(screen, font);
+        wchar_t name[LF_FACESIZE] = {};
+        if (previous != nullptr && GetTextFaceW(screen, LF_FACESIZE, name) > 0) {
+            face = QString::fromWCharArray(name);
+        }
+        if (previous != nullptr) {
+            SelectObject(screen, previous);
+        }
+        ReleaseDC(nullptr, screen);
+    }
+    return face;
 }
 
-// The stock DEFAULT_GUI_FONT: its face, its character height (a negative height in the LOGFONT) and weight.
+// The face to ask Qt for: the one GDI draws the font with, or the font's own face when GDI names none. Qt's font
+// database does not follow GDI's substitutions: it may list a logical face without a usable font behind it, and
+// it takes a name it cannot match for the first face that covers the script, whatever its metrics (under wine a
+// math font whose glyph boxes are three lines tall, which pushes a single-line box's text out of sight).
+QString systemFace(const LOGFONTW& logFont) {
+    QString drawn;
+    if (HFONT font = CreateFontIndirectW(&logFont)) {
+        drawn = drawnFace(font);
+        DeleteObject(font);
+    }
+    return drawn.isEmpty() ? QString::fromWCharArray(logFont.lfFaceName) : drawn;
+}
+
+QString resolvedFamily(std::string_view face) {
+    const QString family = toQString(face);
+    LOGFONTW logFont{};
+    logFont.lfHeight = -kDefaultFontPixelSize;
+    logFont.lfCharSet = GB2312_CHARSET;
+    const std::wstring name = family.left(LF_FACESIZE - 1).toStdWString();
+    std::copy(name.begin(), name.end(), logFont.lfFaceName);
+    return systemFace(logFont);
+}
+
+// The stock DEFAULT_GUI_FONT: the face it is drawn with, its character height (a negative height in the LOGFONT)
+// and weight.
 QFont systemGuiFont() {
     LOGFONTW logFont{};
     const HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
@@ -33,7 +72,7 @@ QFont systemGuiFont() {
         font.setPixelSize(kDefaultFontPixelSize);
         return font;
     }
-    QFont font(QString::fromWCharArray(logFont.lfFaceName));
+    QFont font(systemFace(logFont));
     font.setPixelSize(logFont.lfHeight != 0 ? std::abs(static_cast<int>(logFont.lfHeight)) : kDefaultFontPixelSize);
     if (logFont.lfWeight != 0) {
         font.setWeight(static_cast<QFont::Weight>(logFont.lfWeight));

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+#include "ui/toolkit/window_definition.h"
+#include "ui/windows/gun_maker.h"
+#include "ui/windows/main_menu.h"
+#include "ui/windows/throwable_maker.h"
+
+namespace varnick::ui::testing {
+
+// Returns the table of a window by the name the test tools take (main_menu, gun_maker or throwable_maker), or
+// nullptr.
+inline const WindowDef* windowNamed(std::string_view name) {
+    if (name == "main_menu") return &mainMenuWindow();
+    if (name == "gun_maker") return &gunMakerWindow();
+    if (name == "throwable_maker") return &throwableMakerWindow();
+    return nullptr;
+}
+
+// Returns the record of a control by its name, or nullptr.
+inline const ControlDef* controlNamed(const WindowDef& window, std::string_view name) {
+    for (const ControlDef& control : window.controls) {
+        if (control.name == name) return &control;
+    }
+    return nullptr;
+}
+
+// Returns a control's stored rectangle in its window's client area as left, top, width, height: a group box's
+// children are placed relative to it, and group boxes sit on the window itself.
+inline Geometry clientGeometry(const WindowDef& window, const ControlDef& control) {
+    Geometry geometry = control.geometry;
+    if (const ControlDef* group = control.parent.empty() ? nullptr : controlNamed(window, control.parent)) {
+        geometry.left += group->geometry.left;
+        geometry.top += group->geometry.top;
+    }
+    return geometry;
+}
+
+}  // namespace varnick::ui::testing
