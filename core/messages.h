@@ -56,11 +56,11 @@ inline constexpr Message kAddWideEncodingFile{
 inline constexpr Message kAddFileNotUtf8{
     MessageKind::Failure,
     "配置文件中的中文不是 UTF-8 编码,而服务端按 UTF-8 读取它,这些文字在游戏里已经是乱码,未写入!"
-    "请先用记事本把它另存为 UTF-8 编码,再检查乱码并写入。"};
+    "请先用记事本把它另存为 UTF-8 编码后再写入。"};
 inline constexpr Message kAddFileNotCodePage936{
     MessageKind::Failure,
     "配置文件中的文字是 UTF-8 编码,而这个服务端(1.8.8 及更早版本,Windows)按 GBK 读取它,这些文字在游戏里已经是乱码,"
-    "未写入!请先用记事本把它另存为 ANSI 编码,再检查乱码并写入。"};
+    "未写入!请先用记事本把它另存为 ANSI 编码后再写入。"};
 inline constexpr Message kAddDuplicateInOtherFile{MessageKind::Failure,
                                                   "配置文件 %1 中已有同名武器!请换一个枪械名称再写入!"};
 inline constexpr Message kAddUnencodable{MessageKind::Failure, "内容中有无法保存的字符,未写入!"};
