@@ -176,6 +176,12 @@ TEST(FindServer, LogFirstThenJarsReadingOnly) {
              },
              jars({"paper-1.16.5-794.jar"})),
          v(1, 16, 5)},
+        {"a link to an endless device where the log should be",
+         [](const fs::path& server) {
+             fs::create_directories(server / "logs");
+             fs::create_symlink("/dev/zero", server / "logs" / "latest.log");
+         },
+         std::nullopt},
 #endif
     };
     for (const Case& testCase : cases) {
