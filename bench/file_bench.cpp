@@ -3,7 +3,7 @@
 // Every run appends a weapon whose name is new, then truncates the file back, so all runs see the same file.
 //
 // Usage: varnick_bench_file [--runs N] DIRECTORY
-//        varnick_bench_file --peak-child FILE NAME   (internal: one addition, then prints the peak memory)
+//        varnick_bench_file --peak-child FILE NAME CHARSET   (internal: one addition, then prints the peak memory)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -58,6 +58,13 @@ const char* contentName(Content content) {
             return "GBK";
     }
     return "";
+}
+
+// A server that reads the content's charset: one on Chinese Windows before 1.9 for GBK, a current one otherwise.
+varnick::ServerFacts serverReading(Content content) {
+    return content == Content::CodePage936
+               ? varnick::ServerFacts{varnick::ServerVersion{1, 8, 8}, varnick::Platform::Windows}
+               : varnick::ServerFacts{varnick::ServerVersion{1, 12, 2}, varnick::Platform::Unix};
 }
 
 // A gun the plugin can use as written: every number in its working range, dual wielding never with the scope.
@@ -150,7 +157,8 @@ double timeAddition(const fs::path& path, Content content, int run) {
         varnick::buildGunDefinition(gun(weaponName(content, "new", run), content != Content::Ascii, run));
     SilentDesktop desktop;
     const double cpuBefore = processCpuSeconds();
-    const double seconds = secondsOf([&] { varnick::addToWeaponsFile(text, desktop, path); });
+    const double seconds = secondsOf(
+        [&] { varnick::addToWeaponsFile(text, desktop, path, varnick::platformFileSystem(), serverReading(content)); });
     lastAdditionCpuSeconds = processCpuSeconds() - cpuBefore;
     if (desktop.lastMessage != varnick::messages::kAddDone.text) {
         std::fprintf(stderr, "bench: adding to %s failed: %s\n", path.c_str(), desktop.lastMessage.c_str());
@@ -182,16 +190,17 @@ long peakResidentKilobytes() {
     return usage.ru_maxrss;
 }
 
-int peakChild(const fs::path& path, const std::string& name) {
+int peakChild(const fs::path& path, const std::string& name, Content content) {
     SilentDesktop desktop;
-    varnick::addToWeaponsFile(varnick::buildGunDefinition(gun(name, false, 1)), desktop, path);
+    varnick::addToWeaponsFile(varnick::buildGunDefinition(gun(name, false, 1)), desktop, path,
+                              varnick::platformFileSystem(), serverReading(content));
     if (desktop.lastMessage != varnick::messages::kAddDone.text) return 1;
     std::printf("%ld\n", peakResidentKilobytes());
     return 0;
 }
 
 // Runs one addition in a fresh process, so that nothing this process touched counts; returns its peak in MB.
-double peakOfAdditionMegabytes(const fs::path& path, int run) {
+double peakOfAdditionMegabytes(const fs::path& path, Content content, int run) {
     const std::uintmax_t size = fs::file_size(path);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) std::exit(1);
@@ -201,7 +210,7 @@ double peakOfAdditionMegabytes(const fs::path& path, int run) {
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const std::string self = fs::read_symlink("/proc/self/exe");
     const std::string name = "peak_" + std::to_string(run);
-    const char* argv[] = {self.c_str(), "--peak-child", path.c_str(), name.c_str(), nullptr};
+    const char* argv[] = {self.c_str(), "--peak-child", path.c_str(), name.c_str(), contentName(content), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0) std::exit(1);
     posix_spawn_file_actions_destroy(&actions);
@@ -222,7 +231,11 @@ double peakOfAdditionMegabytes(const fs::path& path, int run) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 4 && std::strcmp(argv[1], "--peak-child") == 0) return peakChild(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--peak-child") == 0) {
+        const Content content =
+            std::strcmp(argv[4], contentName(Content::CodePage936)) == 0 ? Content::CodePage936 : Content::Ascii;
+        return peakChild(argv[2], argv[3], content);
+    }
     int runs = 15;
     const char* directory = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -269,7 +282,8 @@ int main(int argc, char* argv[]) {
             }
         }
         for (int run = 0; run < 3; ++run)
-            for (const int which : {0, kSizes - 1}) peakMb[which].push_back(peakOfAdditionMegabytes(paths[which], run));
+            for (const int which : {0, kSizes - 1})
+                peakMb[which].push_back(peakOfAdditionMegabytes(paths[which], content, run));
 
         const std::string label = contentName(content);
         char note[96];

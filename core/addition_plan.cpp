@@ -392,8 +392,42 @@ std::optional<std::size_t> lineOfOffset(const FileReader& reader, std::uint64_t 
     return breaks + 1;
 }
 
-// Hands the parser a file's text as UTF-8, converting code page 936 on the way, then the definition; counts the
-// file's line breaks as the parser counts them, so that events can be told apart by the line they start on.
+// How many bytes at the start of a piece hold whole characters, so that the rest waits for the next piece.
+std::size_t wholeCharacters(std::string_view piece, FileEncoding encoding) {
+    const std::size_t size = piece.size();
+    if (encoding == FileEncoding::Utf8) {
+        // A lead byte within the last three bytes whose sequence goes on past the end.
+        for (std::size_t back = 1; back <= std::min<std::size_t>(3, size); ++back) {
+            const auto byte = static_cast<unsigned char>(piece[size - back]);
+            if (byte < 0x80 || byte >= 0xC0) {
+                const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+                return length > back ? size - back : size;
+            }
+        }
+        return size;
+    }
+    // Bytes below 0x40 are never trail bytes, so pairs can be counted from the last of them.
+    std::size_t at = size;
+    while (at > 0 && static_cast<unsigned char>(piece[at - 1]) >= 0x40) {
+        --at;
+    }
+    while (at < size) {
+        const auto byte = static_cast<unsigned char>(piece[at]);
+        if (byte >= 0x81 && byte <= 0xFE) {
+            if (at + 1 == size) {
+                break;
+            }
+            at += 2;
+        } else {
+            ++at;
+        }
+    }
+    return at;
+}
+
+// Hands the parser a file's text as UTF-8 as the server reads it, in its charset with U+FFFD for undecodable bytes,
+// then the definition; counts the file's line breaks as the parser counts them, so that events can be told apart
+// by the line they start on.
 class AdditionSource {
 public:
     AdditionSource(const FileReader& reader, FileEncoding encoding, std::string_view definition)
@@ -428,11 +462,11 @@ public:
     std::size_t fileBreaks() const { return m_breaks; }
     bool fileEndsWithBreak() const { return m_endsWithBreak; }
     bool readFailed() const { return m_readFailed; }
-    // The line, counted from 1, where code page 936 text could not be converted, if that stopped the reading.
-    std::optional<std::size_t> undecodableLine() const { return m_undecodableLine; }
 
 private:
     bool refill() {
+        // The bytes held back from the last piece, which has been handed over by now, go first.
+        std::memmove(m_raw.data(), m_raw.data() + m_carryAt, m_carry);
         const std::optional<std::size_t> got = m_reader(m_offset, m_raw.data() + m_carry, m_raw.size() - m_carry);
         if (!got) {
             m_readFailed = true;
@@ -448,57 +482,25 @@ private:
             }
         }
         std::string_view piece(m_raw.data(), size);
+        if (!m_fileDone) {
+            m_carryAt = wholeCharacters(piece, m_encoding);
+            m_carry = size - m_carryAt;
+            piece = piece.substr(0, m_carryAt);
+        }
         if (m_encoding == FileEncoding::CodePage936) {
-            if (!m_fileDone) {
-                // Keep a lead byte whose trail byte has not been read yet for the next piece. Bytes below 0x40 are
-                // never trail bytes, so pairs can be counted from the last of them.
-                std::size_t at = size;
-                while (at > 0 && static_cast<unsigned char>(piece[at - 1]) >= 0x40) {
-                    --at;
-                }
-                while (at < size) {
-                    const auto byte = static_cast<unsigned char>(piece[at]);
-                    if (byte >= 0x81 && byte <= 0xFE) {
-                        if (at + 1 == size) {
-                            break;
-                        }
-                        at += 2;
-                    } else {
-                        ++at;
-                    }
-                }
-                m_carry = size - at;
-                piece = piece.substr(0, at);
-            }
-            std::optional<std::string> converted = fromCodePage936(piece);
-            if (!converted) {
-                m_undecodableLine = m_breaks + 1 + firstUndecodableLineIn(piece);
-                m_readFailed = true;
-                return false;
-            }
-            m_converted = std::move(*converted);
+            m_converted = fromCodePage936Replacing(piece);
             m_pending = m_converted;
-            std::memmove(m_raw.data(), m_raw.data() + size - m_carry, m_carry);
-        } else {
+        } else if (isValidUtf8(piece)) {
             m_pending = piece;
+        } else {
+            m_converted = replaceMalformedUtf8(piece);
+            m_pending = m_converted;
         }
         countBreaks(m_pending);
         if (!m_pending.empty()) {
             m_endsWithBreak = m_pending.back() == '\n' || m_pending.back() == '\r';
         }
         return true;
-    }
-
-    std::size_t firstUndecodableLineIn(std::string_view piece) const {
-        std::size_t line = 0;
-        for (std::size_t start = 0; start < piece.size(); ++line) {
-            const std::size_t end = std::min(piece.find('\n', start), piece.size());
-            if (!fromCodePage936(piece.substr(start, end - start))) {
-                return line;
-            }
-            start = end + 1;
-        }
-        return line;
     }
 
     void countBreaks(std::string_view text) {
@@ -522,7 +524,8 @@ private:
     FileEncoding m_encoding;
     std::string_view m_definition;
     std::vector<char> m_raw;
-    std::size_t m_carry = 0;  // bytes at the raw buffer's front that belong to the next piece
+    std::size_t m_carryAt = 0;  // where the bytes of the raw buffer that belong to the next piece start
+    std::size_t m_carry = 0;    // and how many they are
     std::string m_converted;
     std::string_view m_pending;
     std::uint64_t m_offset = 0;
@@ -531,7 +534,6 @@ private:
     bool m_endsWithBreak = false;
     bool m_fileDone = false;
     bool m_readFailed = false;
-    std::optional<std::size_t> m_undecodableLine;
 };
 
 // The outcome of reading a file, with a definition after it or alone.
@@ -697,12 +699,7 @@ PassOutcome readPass(const FileReader& reader, FileEncoding encoding, const Weap
     }
 
     if (source.readFailed()) {
-        if (source.undecodableLine()) {
-            outcome.kind = PassOutcome::Broken;
-            outcome.brokenLine = *source.undecodableLine();
-        } else {
-            outcome.kind = PassOutcome::ReadFailed;
-        }
+        outcome.kind = PassOutcome::ReadFailed;
         return outcome;
     }
     if (stream.failed()) {
@@ -754,7 +751,8 @@ struct FolderFacts {
     std::optional<std::string> heldNameOwner;     // the weapon of that file
 };
 
-FolderFacts surveyFolder(const std::filesystem::path& weaponsFile, const WeaponNames& wanted, Platform platform) {
+FolderFacts surveyFolder(const std::filesystem::path& weaponsFile, const WeaponNames& wanted,
+                         std::optional<FileEncoding> serverReads) {
     FolderFacts facts;
     std::error_code error;
     std::vector<std::filesystem::path> others;
@@ -774,23 +772,25 @@ FolderFacts surveyFolder(const std::filesystem::path& weaponsFile, const WeaponN
         if (readFailed) {
             continue;
         }
-        const std::optional<FileEncoding> encoding = chooseEncoding(encodingFacts, false, platform);
-        if (!encoding) {
+        if (encodingFacts.wideMark) {
             continue;
         }
-        if (encodingFacts.nonAscii && *encoding == FileEncoding::Utf8) {
+        const std::optional<FileEncoding> written = textCharset(encodingFacts);
+        if (encodingFacts.nonAscii && written == FileEncoding::Utf8) {
             facts.holdsUtf8Text = true;
         }
+        // Each file is read as the server reads it; when only the files tell, as each tells of itself.
+        const FileEncoding encoding = serverReads ? *serverReads : written.value_or(FileEncoding::Utf8);
         if (facts.fileWithName && facts.fileWithHeldName) {
             continue;
         }
         // A file the plugin cannot read gives it no weapons, so its keys are no duplicates.
         const auto& problem =
-            *encoding == FileEncoding::Utf8 ? encodingFacts.utf8Problem : encodingFacts.codePage936Problem;
+            encoding == FileEncoding::Utf8 ? encodingFacts.utf8Problem : encodingFacts.codePage936Problem;
         if (problem) {
             continue;
         }
-        const PassOutcome outcome = readPass(reader, *encoding, wanted, nullptr, {});
+        const PassOutcome outcome = readPass(reader, encoding, wanted, nullptr, {});
         if (outcome.kind != PassOutcome::Readable) {
             continue;
         }
@@ -840,7 +840,7 @@ FileReader plainFileReader(const std::filesystem::path& path) {
 }
 
 AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view definitionUtf8,
-                        const std::filesystem::path& weaponsFile, Platform platform) {
+                        const std::filesystem::path& weaponsFile, const ServerFacts& server) {
     AppendPlan plan;
     const auto refuse = [&plan](OwnedMessage message) {
         plan.refusal = std::move(message);
@@ -880,12 +880,17 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
     if (readFailed) {
         return refuse(messages::kAddWriteFailed);
     }
-    const FolderFacts folder = surveyFolder(weaponsFile, wanted, platform);
-    const std::optional<FileEncoding> encoding = chooseEncoding(facts, folder.holdsUtf8Text, platform);
-    if (!encoding) {
+    const FolderFacts folder = surveyFolder(weaponsFile, wanted, serverCharset(server));
+    const EncodingChoice choice = chooseEncoding(server, facts, folder.holdsUtf8Text);
+    if (choice.kind == EncodingChoice::WideFile) {
         return refuse(messages::kAddWideEncodingFile);
     }
-    const auto& problem = *encoding == FileEncoding::Utf8 ? facts.utf8Problem : facts.codePage936Problem;
+    if (choice.kind == EncodingChoice::TextInOtherCharset) {
+        return refuse(choice.encoding == FileEncoding::Utf8 ? messages::kAddFileNotUtf8
+                                                            : messages::kAddFileNotCodePage936);
+    }
+    const FileEncoding encoding = choice.encoding;
+    const auto& problem = encoding == FileEncoding::Utf8 ? facts.utf8Problem : facts.codePage936Problem;
     if (problem) {
         const std::optional<std::size_t> line = lineOfOffset(readWeaponsFile, *problem);
         if (!line) {
@@ -894,7 +899,7 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
         return refuse(fillIn(messages::kAddBrokenFile, std::to_string(*line)));
     }
 
-    if (*encoding == FileEncoding::Utf8) {
+    if (encoding == FileEncoding::Utf8) {
         plan.bytes = std::string(definitionUtf8);
     } else {
         std::optional<std::string> bytes = toCodePage936(definitionUtf8);
@@ -906,7 +911,7 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
         plan.bytes = std::move(*bytes);
     }
 
-    const PassOutcome outcome = readPass(readWeaponsFile, *encoding, wanted, &definition, definitionUtf8);
+    const PassOutcome outcome = readPass(readWeaponsFile, encoding, wanted, &definition, definitionUtf8);
     switch (outcome.kind) {
         case PassOutcome::ReadFailed:
             return refuse(messages::kAddWriteFailed);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace varnick {
 
@@ -15,6 +16,8 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 // U+F8F5. GBK has no byte 0xFF and the plugin's reader refuses it, so the byte is not read, and the character,
 // which then cannot read back, is not written.
 constexpr char kByteFF = '\xFF';
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 bool isAscii(std::string_view text) {
     const char* p = text.data();
@@ -63,6 +66,82 @@ std::optional<std::string> fromCodePage936(std::string_view bytes) {
         return std::nullopt;
     }
     return codepage936::decode(bytes);
+}
+
+std::string fromCodePage936Replacing(std::string_view bytes) {
+    if (std::optional<std::string> whole = fromCodePage936(bytes)) {
+        return std::move(*whole);
+    }
+    const auto isLead = [](unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; };
+    std::string text;
+    std::size_t ascii = 0;  // the start of the ASCII run not yet copied
+    const auto flushAscii = [&](std::size_t end) { text.append(bytes.substr(ascii, end - ascii)); };
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            ++at;
+            continue;
+        }
+        flushAscii(at);
+        if (isLead(byte) && at + 1 < bytes.size()) {
+            const auto trail = static_cast<unsigned char>(bytes[at + 1]);
+            if (std::optional<std::string> character = fromCodePage936(bytes.substr(at, 2))) {
+                text += *character;
+                at += 2;
+            } else {
+                text += kReplacement;
+                at += trail < 0x80 || isLead(trail) ? 1 : 2;
+            }
+        } else {
+            text += kReplacement;
+            ++at;
+        }
+        ascii = at;
+    }
+    flushAscii(bytes.size());
+    return text;
+}
+
+std::string replaceMalformedUtf8(std::string_view bytes) {
+    if (isValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        std::size_t end = at + 1;
+        for (int i = 1; i < length && end < bytes.size(); ++i, ++end) {
+            const auto next = static_cast<unsigned char>(bytes[end]);
+            if (next < low || next > high) {
+                break;
+            }
+            low = 0x80;
+            high = 0xBF;
+        }
+        if (length > 0 && end - at == static_cast<std::size_t>(length)) {
+            text.append(bytes.substr(at, end - at));
+        } else {
+            text += kReplacement;
+        }
+        at = end;
+    }
+    return text;
 }
 
 bool canEncodeCodePage936(std::string_view utf8) {

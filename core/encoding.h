@@ -14,6 +14,14 @@ std::optional<std::string> toCodePage936(std::string_view utf8);
 // Returns the UTF-8 form of code page 936 bytes, or nothing if they are not valid code page 936.
 std::optional<std::string> fromCodePage936(std::string_view bytes);
 
+// Returns the UTF-8 form of code page 936 bytes with U+FFFD for each byte or pair that does not decode, as the
+// server's GBK reader gives them: a lead byte whose next byte is ASCII or another lead byte is replaced alone.
+std::string fromCodePage936Replacing(std::string_view bytes);
+
+// Returns the bytes with U+FFFD for each malformed part of UTF-8, as the server's UTF-8 reader gives them: a byte
+// that cannot continue a sequence ends the malformed part and is read on its own.
+std::string replaceMalformedUtf8(std::string_view bytes);
+
 // Returns whether every character of a UTF-8 text can be written in code page 936; ASCII text costs no conversion.
 bool canEncodeCodePage936(std::string_view utf8);
 

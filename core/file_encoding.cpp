@@ -31,7 +31,7 @@ bool isAsciiControl(unsigned char byte) {
 }
 
 bool inScore(const ReadingScore& score) {
-    return score.chinese + score.other < kScoredCharacters;
+    return score.text + score.other < kScoredCharacters;
 }
 
 // GB2312's rows of punctuation (0xA1) and full-width forms (0xA3), and its two levels of ideographs.
@@ -76,6 +76,25 @@ const std::vector<bool>& gb2312Ideographs() {
     return ideographs;
 }
 
+// Characters of real text that code page 936 bytes misread as UTF-8 rarely give: letters of the Latin-1 and
+// Latin Extended-A blocks, the basic Greek and Cyrillic alphabets, general punctuation and symbols (arrows, stars,
+// box drawing) and emoji.
+bool isWesternText(char32_t character) {
+    return (character >= 0xC0 && character <= 0x17F && character != 0xD7 && character != 0xF7) ||
+           (character >= 0x391 && character <= 0x3C9 && character != 0x3A2) ||
+           (character >= 0x401 && character <= 0x451) || (character >= 0x2010 && character <= 0x2BFF) ||
+           (character >= 0x1F300 && character <= 0x1FAFF);
+}
+
+// The characters that make a colour code after a section sign: 0-9, a-f, k-o and r, in either case.
+bool isColourCode(unsigned char byte) {
+    const unsigned char lower = static_cast<unsigned char>(byte | 0x20);
+    return (byte >= '0' && byte <= '9') || (lower >= 'a' && lower <= 'f') || (lower >= 'k' && lower <= 'o') ||
+           lower == 'r';
+}
+
+constexpr char32_t kSectionSign = 0xA7;
+
 bool isChinese(char32_t character) {
     if ((character >= 0x3000 && character <= 0x303F) || (character >= 0xFF01 && character <= 0xFF5E) ||
         (character >= 0xFFE0 && character <= 0xFFE5)) {
@@ -100,6 +119,12 @@ constexpr Range kDefaultIgnorable[] = {
 };
 // clang-format on
 
+void count(ReadingScore& score, bool text) {
+    if (inScore(score)) {
+        ++(text ? score.text : score.other);
+    }
+}
+
 }  // namespace
 
 bool isDefaultIgnorable(char32_t character) {
@@ -120,29 +145,46 @@ void EncodingSurvey::utf8Character(char32_t character) {
     if (isRefusedByYamlReader(character) && !m_facts.utf8Problem) {
         m_facts.utf8Problem = m_utf8Start;
     }
-    if (character >= 0x80 && inScore(m_facts.utf8Reading)) {
-        ++(isChinese(character) ? m_facts.utf8Reading.chinese : m_facts.utf8Reading.other);
+    if (character == kSectionSign) {
+        m_utf8Section = true;
+    } else if (character >= 0x80) {
+        count(m_facts.utf8Reading, isChinese(character) || isWesternText(character));
     }
 }
 
 void EncodingSurvey::utf8Malformed() {
     m_facts.validUtf8 = false;
-    if (!m_facts.utf8Problem) {
-        m_facts.utf8Problem = m_utf8Start;
-    }
-    if (inScore(m_facts.utf8Reading)) {
-        ++m_facts.utf8Reading.other;
-    }
+    count(m_facts.utf8Reading, false);
     m_utf8Pending = 0;
 }
 
 void EncodingSurvey::codePage936Pair(unsigned char lead, unsigned char trail) {
-    if (inScore(m_facts.codePage936Reading)) {
-        ++(isGb2312Chinese(lead, trail) ? m_facts.codePage936Reading.chinese : m_facts.codePage936Reading.other);
+    if (lead == 0xC2 && trail == 0xA7) {
+        m_codePage936Section = true;  // 搂, or a section sign in UTF-8
+    } else {
+        count(m_facts.codePage936Reading, isGb2312Chinese(lead, trail));
+    }
+}
+
+void EncodingSurvey::codePage936Malformed() {
+    m_facts.validCodePage936 = false;
+    count(m_facts.codePage936Reading, false);
+}
+
+void EncodingSurvey::sectionSignFollowedBy(unsigned char byte) {
+    // §e is a colour code in UTF-8; the same bytes read as code page 936 give 搂e, which nobody writes.
+    if (m_utf8Section) {
+        count(m_facts.utf8Reading, isColourCode(byte));
+        m_utf8Section = false;
+    }
+    if (m_codePage936Section) {
+        count(m_facts.codePage936Reading, !isColourCode(byte));
+        m_codePage936Section = false;
     }
 }
 
 void EncodingSurvey::feedByte(unsigned char byte) {
+    sectionSignFollowedBy(byte);
     if (m_headLength < 4) {
         m_head[m_headLength++] = byte;
     }
@@ -197,24 +239,15 @@ void EncodingSurvey::feedByte(unsigned char byte) {
             m_lead = 0;
             return;
         }
-        m_facts.validCodePage936 = false;
-        if (!m_facts.codePage936Problem) {
-            m_facts.codePage936Problem = m_leadOffset;
-        }
+        codePage936Malformed();
         m_lead = 0;
     }
     if (byte >= 0x81 && byte <= 0xFE) {
         m_lead = byte;
-        m_leadOffset = m_offset;
     } else if (byte == 0xFF) {
-        m_facts.validCodePage936 = false;
-        if (!m_facts.codePage936Problem) {
-            m_facts.codePage936Problem = m_offset;
-        }
+        codePage936Malformed();
     } else if (byte == 0x80) {
-        if (inScore(m_facts.codePage936Reading)) {
-            ++m_facts.codePage936Reading.other;
-        }
+        count(m_facts.codePage936Reading, false);
     } else if (isAsciiControl(byte) && !m_facts.codePage936Problem) {
         m_facts.codePage936Problem = m_offset;
     }
@@ -225,7 +258,7 @@ void EncodingSurvey::feed(std::string_view bytes) {
     const unsigned char* const end = p + bytes.size();
     while (p < end) {
         // Weapon files are mostly printable ASCII: step over it eight bytes at a time.
-        if (m_utf8Pending == 0 && m_lead == 0 && m_headLength == 4) {
+        if (m_utf8Pending == 0 && m_lead == 0 && m_headLength == 4 && !m_utf8Section && !m_codePage936Section) {
             while (end - p >= 8) {
                 std::uint64_t word;
                 std::memcpy(&word, p, 8);
@@ -254,10 +287,13 @@ EncodingFacts EncodingSurvey::finish() {
         utf8Malformed();
     }
     if (m_lead != 0) {
-        m_facts.validCodePage936 = false;
-        if (!m_facts.codePage936Problem) {
-            m_facts.codePage936Problem = m_leadOffset;
-        }
+        codePage936Malformed();
+    }
+    if (m_utf8Section) {
+        count(m_facts.utf8Reading, false);
+    }
+    if (m_codePage936Section) {
+        count(m_facts.codePage936Reading, true);
     }
     const auto headIs = [this](std::string_view mark) {
         return static_cast<std::size_t>(m_headLength) >= mark.size() &&
@@ -274,31 +310,60 @@ EncodingFacts surveyEncoding(std::string_view bytes) {
     return survey.finish();
 }
 
-std::optional<FileEncoding> chooseEncoding(const EncodingFacts& facts, bool folderHoldsUtf8Text, Platform platform) {
-    if (facts.wideMark) {
-        return std::nullopt;
-    }
+std::optional<FileEncoding> textCharset(const EncodingFacts& facts) {
     if (facts.utf8Mark) {
         return FileEncoding::Utf8;
     }
     if (!facts.nonAscii) {
-        // A server on Linux or macOS reads UTF-8; on Windows it reads the system's code page unless the folder shows
-        // that its files are UTF-8.
-        return platform == Platform::Unix || folderHoldsUtf8Text ? FileEncoding::Utf8 : FileEncoding::CodePage936;
+        return std::nullopt;
     }
-    if (facts.validUtf8 != facts.validCodePage936) {
-        return facts.validUtf8 ? FileEncoding::Utf8 : FileEncoding::CodePage936;
+    if (facts.validUtf8 && !facts.validCodePage936) {
+        return FileEncoding::Utf8;
     }
-    if (!facts.validUtf8) {
+    // The reading that gives more text is the one the file was written in; a tie of valid UTF-8 goes to UTF-8,
+    // since code page 936 text is seldom valid UTF-8 at all.
+    const int utf8 = facts.utf8Reading.text - facts.utf8Reading.other;
+    const int codePage936 = facts.codePage936Reading.text - facts.codePage936Reading.other;
+    if (utf8 > 0 && (utf8 > codePage936 || (utf8 == codePage936 && facts.validUtf8))) {
+        return FileEncoding::Utf8;
+    }
+    if (codePage936 > 0 && codePage936 > utf8) {
         return FileEncoding::CodePage936;
     }
-    // Valid both ways: the reading that gives Chinese text is the one the file was written in.
-    const int utf8 = facts.utf8Reading.chinese - facts.utf8Reading.other;
-    const int codePage936 = facts.codePage936Reading.chinese - facts.codePage936Reading.other;
-    if (utf8 != codePage936) {
-        return utf8 > codePage936 ? FileEncoding::Utf8 : FileEncoding::CodePage936;
+    return std::nullopt;
+}
+
+std::optional<FileEncoding> serverCharset(const ServerFacts& server) {
+    constexpr ServerVersion kUtf8Everywhere{1, 9, 0};
+    if (server.version && *server.version >= kUtf8Everywhere) {
+        return FileEncoding::Utf8;
     }
-    return platform == Platform::Unix ? FileEncoding::Utf8 : FileEncoding::CodePage936;
+    if (server.platform == Platform::Unix) {
+        return FileEncoding::Utf8;
+    }
+    if (server.version) {
+        return FileEncoding::CodePage936;
+    }
+    return std::nullopt;
+}
+
+EncodingChoice chooseEncoding(const ServerFacts& server, const EncodingFacts& file, bool folderHoldsUtf8Text) {
+    if (file.wideMark) {
+        return {EncodingChoice::WideFile, FileEncoding::Utf8};
+    }
+    const std::optional<FileEncoding> written = textCharset(file);
+    const std::optional<FileEncoding> read = serverCharset(server);
+    if (!read) {
+        // A Windows server of unknown version: its files show which charset it reads, an ASCII file the system's.
+        if (written) {
+            return {EncodingChoice::Write, *written};
+        }
+        return {EncodingChoice::Write, folderHoldsUtf8Text ? FileEncoding::Utf8 : FileEncoding::CodePage936};
+    }
+    if (written && *written != *read) {
+        return {EncodingChoice::TextInOtherCharset, *read};
+    }
+    return {EncodingChoice::Write, *read};
 }
 
 }  // namespace varnick

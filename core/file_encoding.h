@@ -4,24 +4,19 @@
 #include <optional>
 #include <string_view>
 
+#include "core/server_version.h"
+
 namespace varnick {
 
 // The encodings a definition can be appended in.
 enum class FileEncoding { Utf8, CodePage936 };
 
-// The system whose plugin server reads the weapons folder: it decides what an ASCII-only file is taken for.
-enum class Platform { Unix, Windows };
-
-#ifdef _WIN32
-inline constexpr Platform kBuildPlatform = Platform::Windows;
-#else
-inline constexpr Platform kBuildPlatform = Platform::Unix;
-#endif
-
-// How much of a reading's non-ASCII text looks like Chinese.
+// How much of a reading's non-ASCII text reads as text someone wrote.
 struct ReadingScore {
-    int chinese = 0;  // GB2312 ideographs, CJK punctuation and full-width forms
-    int other = 0;    // every other non-ASCII character, and every malformed sequence
+    // GB2312 ideographs, CJK punctuation and full-width forms; in UTF-8 also the letters of the Latin, Greek and
+    // Cyrillic alphabets, common symbols and emoji, and a section sign that starts a colour code (§e).
+    int text = 0;
+    int other = 0;  // every other non-ASCII character, and every malformed sequence
 };
 
 // What one pass over a file's bytes tells about its encoding. Offsets count bytes from the file's start.
@@ -33,7 +28,8 @@ struct EncodingFacts {
     bool validCodePage936 = true;
     ReadingScore utf8Reading;         // of the first non-ASCII characters, read as UTF-8
     ReadingScore codePage936Reading;  // of the same bytes, read as code page 936
-    // The first byte that the YAML reader refuses in each reading (malformed, or a control character), if any.
+    // The first byte of a character that the YAML reader refuses in each reading (a control character), if any.
+    // Undecodable bytes are no problem: the server reads them as U+FFFD, which the reader takes.
     std::optional<std::uint64_t> utf8Problem;
     std::optional<std::uint64_t> codePage936Problem;
 };
@@ -52,6 +48,8 @@ private:
     void utf8Character(char32_t character);
     void utf8Malformed();
     void codePage936Pair(unsigned char lead, unsigned char trail);
+    void codePage936Malformed();
+    void sectionSignFollowedBy(unsigned char byte);
 
     EncodingFacts m_facts;
     std::uint64_t m_offset = 0;  // of the byte being fed
@@ -65,16 +63,41 @@ private:
     std::uint64_t m_utf8Start = 0;
     // Code page 936 decoding state: the lead byte waiting for its trail byte, or 0.
     unsigned char m_lead = 0;
-    std::uint64_t m_leadOffset = 0;
+    // A section sign waits for the byte after it, which tells whether it starts a colour code: in UTF-8 (C2 A7) and
+    // in the code page 936 reading of the same two bytes.
+    bool m_utf8Section = false;
+    bool m_codePage936Section = false;
 };
 
 // Returns the facts of bytes held in memory.
 EncodingFacts surveyEncoding(std::string_view bytes);
 
-// Returns the encoding an addition to a file must use so that the file keeps one encoding, or nothing for a
-// UTF-16 or UTF-32 file. folderHoldsUtf8Text tells whether another .yml file of the folder holds non-ASCII UTF-8
-// text; it matters only to an ASCII-only file on Windows.
-std::optional<FileEncoding> chooseEncoding(const EncodingFacts& facts, bool folderHoldsUtf8Text, Platform platform);
+// Returns the charset that a file's non-ASCII text was written in, as its bytes tell, or nothing when the file is
+// ASCII only or its non-ASCII bytes read as text in neither charset (a few stray bytes from another editor).
+std::optional<FileEncoding> textCharset(const EncodingFacts& facts);
+
+// Returns the charset the server reads every weapons file in, or nothing when only the files can tell: servers
+// from 1.9 on read UTF-8; older ones read the system's default charset, code page 936 on Chinese Windows and UTF-8
+// on Linux and macOS.
+std::optional<FileEncoding> serverCharset(const ServerFacts& server);
+
+// How an addition to a file is to be written, or why it cannot be.
+struct EncodingChoice {
+    enum Kind {
+        Write,               // append in the encoding
+        WideFile,            // a UTF-16 or UTF-32 file
+        TextInOtherCharset,  // the file's text is not in the encoding, which the server reads it in
+    } kind = Write;
+    FileEncoding encoding = FileEncoding::Utf8;
+
+    friend bool operator==(const EncodingChoice&, const EncodingChoice&) = default;
+};
+
+// Decides the encoding of an addition: the charset the server reads the file in, so that the new text shows as
+// typed; a file whose text is in the other charset already shows as garbage in the game and takes nothing. When
+// the server's charset is unknown (Windows without a version), the file's own text decides, then
+// folderHoldsUtf8Text (whether another .yml file of the folder holds UTF-8 text), then code page 936.
+EncodingChoice chooseEncoding(const ServerFacts& server, const EncodingFacts& file, bool folderHoldsUtf8Text);
 
 // Returns whether a code point is Default_Ignorable_Code_Point: characters that converters may drop unseen.
 bool isDefaultIgnorable(char32_t character);

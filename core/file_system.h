@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace varnick {
@@ -78,6 +79,16 @@ FileSystem& platformFileSystem();
 // Returns whether the path names a regular file (not through a symlink) whose bytes are exactly the given ones;
 // never opens anything else, so a FIFO or device at the path cannot block.
 bool regularFileHolds(const std::filesystem::path& path, std::string_view bytes);
+
+// The last bytes of a file, and whether bytes before them were left out.
+struct FileTail {
+    std::string bytes;
+    bool cut = false;
+};
+
+// Returns at most the last maxBytes bytes of the regular file the path names (through symlinks), opened for reading
+// only and never blocking on a FIFO or device; nothing if the path names no regular file or it cannot be read.
+std::optional<FileTail> readFileTail(const std::filesystem::path& path, std::size_t maxBytes);
 
 // Puts a regular file holding exactly the bytes at the path: leaves an equal regular file alone, and otherwise
 // writes a temporary file in the same directory, flushes it and renames it over the name, so that no reader of the

@@ -173,6 +173,29 @@ bool regularFileHolds(const std::filesystem::path& path, std::string_view bytes)
     }
 }
 
+std::optional<FileTail> readFileTail(const std::filesystem::path& path, std::size_t maxBytes) {
+    const FileDescriptor fd(openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
+    if (fd.get() < 0) return std::nullopt;
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t start = size > maxBytes ? size - maxBytes : 0;
+    FileTail tail;
+    tail.cut = start > 0;
+    tail.bytes.resize(static_cast<std::size_t>(size - start));
+    std::size_t filled = 0;
+    while (filled < tail.bytes.size()) {
+        const ssize_t got = ::pread(fd.get(), tail.bytes.data() + filled, tail.bytes.size() - filled,
+                                    static_cast<off_t>(start + filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;  // the file shrank meanwhile
+        filled += static_cast<std::size_t>(got);
+    }
+    tail.bytes.resize(filled);
+    return tail;
+}
+
 bool placeFile(const std::filesystem::path& path, std::string_view bytes) {
     struct stat status;
     if (::lstat(path.c_str(), &status) == 0) {

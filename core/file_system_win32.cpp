@@ -6,6 +6,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <random>
@@ -188,6 +189,36 @@ bool regularFileHolds(const std::filesystem::path& path, std::string_view bytes)
         }
         offset += got;
     }
+}
+
+std::optional<FileTail> readFileTail(const std::filesystem::path& path, std::size_t maxBytes) {
+    // A server holds its log open while it runs; sharing everything lets both go on.
+    const Handle handle(CreateFileW(path.c_str(), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) return std::nullopt;
+    const auto information = informationOf(handle.get());
+    if (!information || !isDiskFile(handle.get(), *information)) return std::nullopt;
+    const std::uint64_t size =
+        (static_cast<std::uint64_t>(information->nFileSizeHigh) << 32) | information->nFileSizeLow;
+    const std::uint64_t start = size > maxBytes ? size - maxBytes : 0;
+    FileTail tail;
+    tail.cut = start > 0;
+    tail.bytes.resize(static_cast<std::size_t>(size - start));
+    std::size_t filled = 0;
+    while (filled < tail.bytes.size()) {
+        OVERLAPPED position = at(start + filled);
+        DWORD got = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(tail.bytes.size() - filled, kLargestPiece));
+        if (!ReadFile(handle.get(), tail.bytes.data() + filled, wanted, &got, &position)) {
+            if (GetLastError() != ERROR_HANDLE_EOF) return std::nullopt;
+            got = 0;
+        }
+        if (got == 0) break;  // the file shrank meanwhile
+        filled += got;
+    }
+    tail.bytes.resize(filled);
+    return tail;
 }
 
 bool placeFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -50,6 +50,14 @@ inline constexpr Message kAddUnsupportedFileShape{
 inline constexpr Message kAddWideEncodingFile{
     MessageKind::Failure,
     "配置文件是 UTF-16 或 UTF-32 编码,本软件不能在其中加入武器,未写入!请把它另存为 UTF-8 编码后再试。"};
+inline constexpr Message kAddFileNotUtf8{
+    MessageKind::Failure,
+    "配置文件中的中文不是 UTF-8 编码,而服务端按 UTF-8 读取它,这些文字在游戏里已经是乱码,未写入!"
+    "请先用记事本把它另存为 UTF-8 编码后再写入。"};
+inline constexpr Message kAddFileNotCodePage936{
+    MessageKind::Failure,
+    "配置文件中的文字是 UTF-8 编码,而这个服务端(1.8.8 及更早版本,Windows)按 GBK 读取它,这些文字在游戏里已经是乱码,"
+    "未写入!请先用记事本把它另存为 ANSI 编码后再写入。"};
 inline constexpr Message kAddDuplicateInOtherFile{MessageKind::Failure,
                                                   "配置文件 %1 中已有同名武器!请换一个枪械名称再写入!"};
 inline constexpr Message kAddUnencodable{MessageKind::Failure, "内容中有无法保存的字符,未写入!"};

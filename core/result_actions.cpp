@@ -14,7 +14,7 @@ namespace {
 
 // Every path returns before the message is shown, so the file is closed and unlocked by then.
 OwnedMessage addAndDescribe(std::string_view resultText, const std::filesystem::path& weaponsFile,
-                            FileSystem& fileSystem) {
+                            FileSystem& fileSystem, const std::optional<ServerFacts>& givenServer) {
     if (resultText.empty()) {
         return messages::kAddNothingGenerated;
     }
@@ -26,8 +26,9 @@ OwnedMessage addAndDescribe(std::string_view resultText, const std::filesystem::
     if (!present) {
         return messages::kAddNoWeaponsFile;
     }
-    return appendUnderLock(fileSystem, weaponsFile, [resultText, &weaponsFile](const FileReader& reader) {
-        return planAddition(reader, resultText, weaponsFile);
+    const ServerFacts server = givenServer ? *givenServer : findServer(".");
+    return appendUnderLock(fileSystem, weaponsFile, [resultText, &weaponsFile, &server](const FileReader& reader) {
+        return planAddition(reader, resultText, weaponsFile, server);
     });
 }
 
@@ -57,8 +58,8 @@ void copyResult(std::string_view resultText, DesktopServices& desktop) {
 }
 
 void addToWeaponsFile(std::string_view resultText, DesktopServices& desktop, const std::filesystem::path& weaponsFile,
-                      FileSystem& fileSystem) {
-    desktop.showMessage(addAndDescribe(resultText, weaponsFile, fileSystem).view());
+                      FileSystem& fileSystem, const std::optional<ServerFacts>& server) {
+    desktop.showMessage(addAndDescribe(resultText, weaponsFile, fileSystem, server).view());
 }
 
 }  // namespace varnick

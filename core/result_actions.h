@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "core/desktop_services.h"
 #include "core/file_system.h"
+#include "core/server_version.h"
 
 namespace varnick {
 
@@ -15,11 +17,13 @@ std::filesystem::path weaponsFilePath();
 // names the first value the plugin would not hold as typed.
 void copyResult(std::string_view resultText, DesktopServices& desktop);
 
-// Appends the result text after the weapons file's last byte in the encoding the file already uses, under the
+// Appends the result text after the weapons file's last byte in the charset the server reads it in, under the
 // file's lock and checked by reading it back, or refuses and leaves the file as it was; never creates a file or
-// folder, and reports the outcome in exactly one message.
+// folder, and reports the outcome in exactly one message. The server is the one in the current directory (its log
+// and jars, which are only read) unless given.
 void addToWeaponsFile(std::string_view resultText, DesktopServices& desktop,
                       const std::filesystem::path& weaponsFile = weaponsFilePath(),
-                      FileSystem& fileSystem = platformFileSystem());
+                      FileSystem& fileSystem = platformFileSystem(),
+                      const std::optional<ServerFacts>& server = std::nullopt);
 
 }  // namespace varnick

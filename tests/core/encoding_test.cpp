@@ -74,6 +74,47 @@ TEST(CodePage936, DecodingRefusesMalformedBytes) {
     }
 }
 
+// What the server's readers make of bytes they cannot decode: U+FFFD, never swallowing a byte that reads on its own,
+// so quotes and line breaks stay where they were.
+TEST(ReadingAsTheServer, ReplacesOnlyTheBytesThatDoNotDecode) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case codePage936[] = {
+        {"valid text", "ab\xCA\xB9\xD3\xC3", "ab使用"},
+        {"lead byte before a quote and a line break", "\xCA\"\r\n", fffd + "\"\r\n"},
+        {"lead byte at the end", "a\xCA", "a" + fffd},
+        {"0xFF among characters", "\xCA\xB9\xFF\xD3\xC3", "使" + fffd + "用"},
+        {"0xFF as a trail byte takes its lead byte along",
+         "\x81\xFF"
+         "a",
+         fffd + "a"},
+        {"0x7F after a lead byte reads on its own", "\x81\x7F", fffd + "\x7F"},
+        {"four-byte GB 18030 sequence", "\x81\x30\x81\x30", fffd + "0" + fffd + "0"},
+    };
+    for (const Case& testCase : codePage936) {
+        EXPECT_EQ(fromCodePage936Replacing(testCase.bytes), testCase.utf8) << testCase.name;
+    }
+    const Case utf8[] = {
+        {"valid text", "Caf\xC3\xA9 使用", "Caf\xC3\xA9 使用"},
+        {"Latin-1 letter", "Caf\xE9 au lait", "Caf" + fffd + " au lait"},
+        {"cut-off character before a quote", "\xE4\xBD\"\n", fffd + "\"\n"},
+        {"cut-off character at the end", "a\xF0\x9F\x98", "a" + fffd},
+        {"surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
+        {"overlong slash", "\xC0\xAF/", fffd + fffd + "/"},
+        {"lone continuation bytes",
+         "\x80\xBF"
+         "a",
+         fffd + fffd + "a"},
+    };
+    for (const Case& testCase : utf8) {
+        EXPECT_EQ(replaceMalformedUtf8(testCase.bytes), testCase.utf8) << testCase.name;
+    }
+}
+
 TEST(CodePage936, LongTextRoundTrips) {
     std::string text;
     for (int i = 0; i < 5000; ++i) {

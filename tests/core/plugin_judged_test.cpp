@@ -96,6 +96,11 @@ std::vector<BaseFile> baseFiles() {
             {"code page 936 file", gbk(text + chinese), "GBK"}};
 }
 
+// A server that reads its files in the charset.
+ServerFacts serverReading(const std::string& charset) {
+    return charset == "GBK" ? test::kCodePage936Server : test::kUtf8Server;
+}
+
 // One addition waiting for the judge.
 struct Added {
     std::string label;
@@ -127,7 +132,8 @@ void judgeAdditions(const std::vector<Added>& added, const TempDir& directory) {
             GunValues values = test::addableGun();
             values.name = "REF";
             RecordingDesktop desktop;
-            addToWeaponsFile(buildGunDefinition(values), desktop, reference);
+            addToWeaponsFile(buildGunDefinition(values), desktop, reference, platformFileSystem(),
+                             serverReading(charset));
             ASSERT_EQ(desktop.messages, std::vector<std::string>{std::string(messages::kAddDone.text)})
                 << bases[b].name;
             files.push_back(base);
@@ -333,7 +339,8 @@ TEST(JudgedAddition, HostileFieldValues) {
             values.name = "NEW";
             values.*row.field.member = row.value;
             RecordingDesktop desktop;
-            addToWeaponsFile(buildGunDefinition(values), desktop, file);
+            addToWeaponsFile(buildGunDefinition(values), desktop, file, platformFileSystem(),
+                             serverReading(bases[b].charset));
             ASSERT_EQ(desktop.messages.size(), 1u) << label;
             const bool wasAdded = desktop.messages[0] == messages::kAddDone.text;
             const bool codePage936 = bases[b].charset == "GBK";
@@ -474,7 +481,8 @@ TEST(JudgedAddition, GeneratedRecords) {
             typed.emplace_back(field, text);
         }
         RecordingDesktop desktop;
-        addToWeaponsFile(buildGunDefinition(values), desktop, file);
+        addToWeaponsFile(buildGunDefinition(values), desktop, file, platformFileSystem(),
+                         serverReading(bases[b].charset));
         const std::string label = "record " + std::to_string(record) + " (" + bases[b].name + ")";
         ASSERT_EQ(desktop.messages.size(), 1u) << label;
         if (desktop.messages[0] == messages::kAddDone.text) {
@@ -593,51 +601,104 @@ TEST(JudgedAddition, FileShapes) {
     }
 }
 
-TEST(JudgedAddition, EncodingOfTheFile) {
+// The addition takes the charset the server reads the file in, whatever the file's bytes would suggest; a file
+// whose text is in the other charset, which already shows as garbage in the game, takes nothing.
+TEST(JudgedAddition, CharsetOfTheServer) {
     GunValues values = test::addableGun();
     values.name = "史诗";
     const std::string chinese = buildGunDefinition(values);
+    const ServerFacts unknownOnLinux{std::nullopt, Platform::Unix};
+    const ServerFacts unknownOnWindows{std::nullopt, Platform::Windows};
+    const ServerFacts paperOnWindows{ServerVersion{1, 16, 5}, Platform::Windows};
     struct Row {
         const char* name;
+        ServerFacts server;
         std::string former;
-        std::string appended;  // the bytes expected after the former ones
-        std::string charset;
+        std::string appended;  // the bytes expected after the former ones, in the charset below
+        std::string charset;   // the server's
+        std::string message;   // of a refusal, which leaves the file as it was
     };
+    const std::string stock = "AK-47:\r\n    Item_Information:\r\n        Item_Name: \"&eAK-47\"\r\n";
     // 沙漠之鹰 in code page 936 is also valid UTF-8, and 史诗 in UTF-8 is also valid code page 936.
     const std::string desertEagle = "沙漠之鹰:\r\n    Item_Information:\r\n        Item_Name: \"&e沙漠之鹰\"\r\n";
+    const std::string french =
+        "Epee:\r\n    Item_Information:\r\n        Item_Lore: \"§6Épée §elégendaire|§7Forgée à la main\"\r\n";
+    const std::string latin1 = "Cafe:\r\n    Item_Information:\r\n        Item_Lore: \"Caf\xE9 au lait\"\r\n";
+    const std::string notUtf8(messages::kAddFileNotUtf8.text);
+    const std::string notCodePage936(messages::kAddFileNotCodePage936.text);
     const Row rows[] = {
-        {"ASCII file on Linux takes UTF-8", "A: 1\r\n", chinese, "UTF-8"},
-        {"code page 936 file", gbk(desertEagle + "B: \"大狙\"\r\n"), gbk(chinese), "GBK"},
-        {"code page 936 bytes that are valid UTF-8", gbk(desertEagle), gbk(chinese), "GBK"},
-        {"UTF-8 bytes that are valid code page 936", "A: \"史诗\"\r\n", chinese, "UTF-8"},
-        {"UTF-8 file", desertEagle, chinese, "UTF-8"},
+        {"1.12.2 on Windows, stock ASCII file", test::kUtf8Server, stock, chinese, "UTF-8", ""},
+        {"1.16.5 on Windows, stock ASCII file", paperOnWindows, stock, chinese, "UTF-8", ""},
+        {"1.8.8 on Windows, stock ASCII file", test::kCodePage936Server, stock, gbk(chinese), "GBK", ""},
+        {"unknown on Windows, stock ASCII file", unknownOnWindows, stock, gbk(chinese), "GBK", ""},
+        {"unknown on Linux, stock ASCII file", unknownOnLinux, stock, chinese, "UTF-8", ""},
+        {"unknown on Linux, UTF-8 French lore with colour codes", unknownOnLinux, french, chinese, "UTF-8", ""},
+        {"unknown on Windows, UTF-8 French lore with colour codes", unknownOnWindows, french, chinese, "UTF-8", ""},
+        {"unknown on Linux, Latin-1 lore", unknownOnLinux, latin1, chinese, "UTF-8", ""},
+        {"1.8.8 on Windows, code page 936 file", test::kCodePage936Server, gbk(desertEagle + "B: \"大狙\"\r\n"),
+         gbk(chinese), "GBK", ""},
+        {"1.8.8 on Windows, code page 936 bytes that are valid UTF-8", test::kCodePage936Server, gbk(desertEagle),
+         gbk(chinese), "GBK", ""},
+        {"1.8.8 on Windows, code page 936 file with a stray byte", test::kCodePage936Server,
+         gbk(desertEagle) + "# \xFF\r\n", gbk(chinese), "GBK", ""},
+        {"unknown on Windows, UTF-8 file", unknownOnWindows, desertEagle, chinese, "UTF-8", ""},
+        {"1.12.2 on Windows, UTF-8 bytes that are valid code page 936", test::kUtf8Server, "A: \"史诗\"\r\n", chinese,
+         "UTF-8", ""},
+        {"1.12.2 on Windows, code page 936 file", test::kUtf8Server, gbk(desertEagle), "", "", notUtf8},
+        {"unknown on Linux, code page 936 file", unknownOnLinux, gbk(desertEagle + "B: \"大狙\"\r\n"), "", "", notUtf8},
+        {"1.8.8 on Windows, UTF-8 file", test::kCodePage936Server, desertEagle, "", "", notCodePage936},
+        {"1.8.8 on Windows, UTF-8 French lore", test::kCodePage936Server, french, "", "", notCodePage936},
+        // The server reads the Latin-1 byte as U+FFFD; the error it stops at is the tab on line 5.
+        {"unknown on Linux, Latin-1 lore and a format error", unknownOnLinux, latin1 + "B:\r\n\tc: 1\r\n", "", "",
+         filledIn(messages::kAddBrokenFile.text, "5")},
     };
     TempDir directory;
-    std::vector<fs::path> files;
-    std::vector<std::string> charsets;
+    std::map<std::string, std::vector<fs::path>> judged;  // by charset: the former bytes, then the file after
+    std::map<std::string, std::vector<const Row*>> judgedRows;
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
-        const fs::path file = directory.path() / ("encoding" + std::to_string(i)) / "defaultWeapons.yml";
+        const fs::path file = directory.path() / ("charset" + std::to_string(i)) / "defaultWeapons.yml";
         fs::create_directories(file.parent_path());
         writeBytes(file, row.former);
-        for (int addition = 0; addition < 2; ++addition) {
+        for (int addition = 0; addition < (row.message.empty() ? 2 : 1); ++addition) {
             RecordingDesktop desktop;
-            addToWeaponsFile(chinese, desktop, file);
-            // The second addition finds the first one's name, in whichever encoding it went in.
-            EXPECT_EQ(desktop.messages,
-                      std::vector<std::string>{
-                          std::string(addition == 0 ? messages::kAddDone.text : messages::kAddDuplicateName.text)})
-                << row.name;
+            addToWeaponsFile(chinese, desktop, file, platformFileSystem(), row.server);
+            // The second addition finds the first one's name, in whichever charset it went in.
+            const std::string expected = !row.message.empty() ? row.message
+                                         : addition == 0      ? std::string(messages::kAddDone.text)
+                                                              : std::string(messages::kAddDuplicateName.text);
+            EXPECT_EQ(desktop.messages, std::vector<std::string>{expected}) << row.name;
         }
         EXPECT_EQ(readBytes(file), row.former + row.appended) << row.name;
-        const std::vector<PluginReading> readings = judgeFiles(row.charset, {file});
-        ASSERT_TRUE(readings[0].readable) << row.name << ": " << readings[0].error;
-        EXPECT_EQ(readings[0].weapons.back(), "史诗") << row.name;
-        EXPECT_EQ(readings[0].leaves.at("史诗").at("Custom_Death_Message.Normal"), values.deathMessage) << row.name;
+        if (row.message.empty()) {
+            const fs::path former = file.parent_path() / "former.yml.txt";
+            writeBytes(former, row.former);
+            judged[row.charset].push_back(former);
+            judged[row.charset].push_back(file);
+            judgedRows[row.charset].push_back(&row);
+        }
+    }
+    // The plugin's reader, decoding as the server does, reads every former weapon unchanged and the new one intact.
+    for (const auto& [charset, files] : judged) {
+        const std::vector<PluginReading> readings = judgeFiles(charset, files);
+        for (std::size_t i = 0; i < judgedRows[charset].size(); ++i) {
+            const Row& row = *judgedRows[charset][i];
+            const PluginReading& former = readings[2 * i];
+            const PluginReading& after = readings[2 * i + 1];
+            ASSERT_TRUE(former.readable) << row.name << ": " << former.error;
+            ASSERT_TRUE(after.readable) << row.name << ": " << after.error;
+            std::vector<std::string> weapons = former.weapons;
+            weapons.push_back("史诗");
+            EXPECT_EQ(after.weapons, weapons) << row.name;
+            for (const std::string& weapon : former.weapons) {
+                EXPECT_EQ(after.leaves.at(weapon), former.leaves.at(weapon)) << row.name;
+            }
+            EXPECT_EQ(after.leaves.at("史诗").at("Custom_Death_Message.Normal"), values.deathMessage) << row.name;
+        }
     }
 }
 
-TEST(PlanAddition, WindowsKeepsCodePage936ForAnAsciiFileUnlessTheFolderIsUtf8) {
+TEST(PlanAddition, UnknownWindowsServerTakesCodePage936ForAnAsciiFileUnlessTheFolderIsUtf8) {
     GunValues values = test::addableGun();
     values.name = "大狙";
     const std::string definition = buildGunDefinition(values);
@@ -646,11 +707,14 @@ TEST(PlanAddition, WindowsKeepsCodePage936ForAnAsciiFileUnlessTheFolderIsUtf8) {
     writeBytes(weapons, "A: 1\r\n");
     const FileReader reader = plainFileReader(weapons);
 
-    EXPECT_EQ(planAddition(reader, definition, weapons, Platform::Windows).bytes, gbk(definition));
-    EXPECT_EQ(planAddition(reader, definition, weapons, Platform::Unix).bytes, definition);
+    const ServerFacts unknownOnWindows{std::nullopt, Platform::Windows};
+    EXPECT_EQ(planAddition(reader, definition, weapons, unknownOnWindows).bytes, gbk(definition));
+    EXPECT_EQ(planAddition(reader, definition, weapons, {std::nullopt, Platform::Unix}).bytes, definition);
 
     writeBytes(directory.path() / "other.yml", "B:\r\n    Item_Name: \"&e步枪\"\r\n");
-    EXPECT_EQ(planAddition(reader, definition, weapons, Platform::Windows).bytes, definition);
+    EXPECT_EQ(planAddition(reader, definition, weapons, unknownOnWindows).bytes, definition);
+    // A server whose version is known reads what it reads, whatever the folder holds.
+    EXPECT_EQ(planAddition(reader, definition, weapons, test::kCodePage936Server).bytes, gbk(definition));
 }
 
 TEST(AddToWeaponsFile, NameHeldByAnotherFileOfTheFolderIsADuplicate) {

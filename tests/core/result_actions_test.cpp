@@ -111,13 +111,14 @@ TEST(AddToWeaponsFile, UsesTheDefaultPathUnderTheCurrentDirectory) {
     EXPECT_EQ(readBytes(weapons), "A:\r\n    b: 1" + gunNamed("M4A1"));
 }
 
-// These run on Linux, where an ASCII-only file takes UTF-8.
-TEST(AddToWeaponsFile, AppendsAfterTheLastByteInTheFilesEncoding) {
+// These run on Linux, where a server reads UTF-8 unless given as one that reads code page 936.
+TEST(AddToWeaponsFile, AppendsAfterTheLastByteInTheServersCharset) {
     struct Case {
         const char* name;
         std::string former;
         std::vector<std::string> additions;  // UTF-8 result texts, added one after the other
         std::string expected;
+        std::optional<ServerFacts> server = std::nullopt;
     };
     const std::string chinese = gunNamed("大狙");
     const std::string emoji = gunNamed("M4A1\xF0\x9F\x98\x80");
@@ -137,11 +138,18 @@ TEST(AddToWeaponsFile, AppendsAfterTheLastByteInTheFilesEncoding) {
         {"ASCII into a code page 936 file as code page 936",
          "A: \"" + gbk("使用") + "\"",
          {gunNamed("M4A1")},
-         "A: \"" + gbk("使用") + "\"" + gbk(gunNamed("M4A1"))},
+         "A: \"" + gbk("使用") + "\"" + gbk(gunNamed("M4A1")),
+         test::kCodePage936Server},
         {"Chinese into a code page 936 file",
          "A: \"" + gbk("使用") + "\"",
          {chinese},
-         "A: \"" + gbk("使用") + "\"" + gbk(chinese)},
+         "A: \"" + gbk("使用") + "\"" + gbk(chinese),
+         test::kCodePage936Server},
+        {"Chinese into an ASCII file as code page 936",
+         "A: 1",
+         {chinese},
+         "A: 1" + gbk(chinese),
+         test::kCodePage936Server},
         {"Chinese into a UTF-8 file as UTF-8", "A: \"使用\"", {chinese}, "A: \"使用\"" + chinese},
         {"file with a byte-order mark takes UTF-8",
          "\xEF\xBB\xBF"
@@ -163,7 +171,7 @@ TEST(AddToWeaponsFile, AppendsAfterTheLastByteInTheFilesEncoding) {
         writeBytes(weapons, testCase.former);
         for (const std::string& addition : testCase.additions) {
             RecordingDesktop desktop;
-            addToWeaponsFile(addition, desktop, weapons);
+            addToWeaponsFile(addition, desktop, weapons, platformFileSystem(), testCase.server);
             EXPECT_EQ(desktop.messages, Messages{std::string(messages::kAddDone.text)}) << testCase.name;
         }
         EXPECT_EQ(readBytes(weapons), testCase.expected) << testCase.name;
@@ -176,7 +184,7 @@ TEST(AddToWeaponsFile, ChineseTakesTwoBytesACharacterInCodePage936) {
     const std::string former = "A: \"" + gbk("使用") + "\"";
     writeBytes(weapons, former);
     RecordingDesktop desktop;
-    addToWeaponsFile(gunNamed("大狙"), desktop, weapons);
+    addToWeaponsFile(gunNamed("大狙"), desktop, weapons, platformFileSystem(), test::kCodePage936Server);
     // The death message holds five Chinese characters, the name and the held name two each: each character loses
     // one of its three UTF-8 bytes.
     EXPECT_EQ(fs::file_size(weapons), former.size() + gunNamed("大狙").size() - 9);
@@ -189,6 +197,7 @@ TEST(AddToWeaponsFile, RefusalsLeaveTheFileUntouched) {
         std::string former;
         std::string text;
         std::string message;
+        std::optional<ServerFacts> server = std::nullopt;
     };
     GunValues quoteInName = addableGun();
     quoteInName.name = "\"M4A1";
@@ -212,14 +221,17 @@ TEST(AddToWeaponsFile, RefusalsLeaveTheFileUntouched) {
          valueRefusal(values::kQuoteOrBackslash, {"枪械介绍"})},
         {"line break in the name", "A: 1", buildGunDefinition(breakInName),
          valueRefusal(values::kLineBreak, {"枪械名称"})},
-        {"not code page 936", gbkFile, gunNamed("M4A1\xF0\x9F\x98\x80"), std::string(messages::kAddUnencodable.text)},
+        {"not code page 936", gbkFile, gunNamed("M4A1\xF0\x9F\x98\x80"), std::string(messages::kAddUnencodable.text),
+         test::kCodePage936Server},
+        {"code page 936 file for a server that reads UTF-8", gbkFile, gunNamed("M4A1"),
+         std::string(messages::kAddFileNotUtf8.text)},
         {"not UTF-8 for a UTF-8 file", "A: \"使用\"", gunNamed("M4A1") + "\xFF",
          std::string(messages::kAddUnencodable.text)},
         {"duplicate name", "M4A1:\r\n    a: 1\r\n", gunNamed("M4A1"), std::string(messages::kAddDuplicateName.text)},
         {"duplicate quoted name after others", "A: 1\r\n'M4A1':", gunNamed("M4A1"),
          std::string(messages::kAddDuplicateName.text)},
         {"duplicate Chinese name in code page 936", gbk("大狙") + ":\r\n    a: 1", gunNamed("大狙"),
-         std::string(messages::kAddDuplicateName.text)},
+         std::string(messages::kAddDuplicateName.text), test::kCodePage936Server},
         {"duplicate Chinese name in UTF-8", "大狙:\r\n    a: 1", gunNamed("大狙"),
          std::string(messages::kAddDuplicateName.text)},
     };
@@ -230,7 +242,7 @@ TEST(AddToWeaponsFile, RefusalsLeaveTheFileUntouched) {
         const fs::file_time_type changed = fs::last_write_time(weapons) - std::chrono::hours(1);
         fs::last_write_time(weapons, changed);
         RecordingDesktop desktop;
-        addToWeaponsFile(testCase.text, desktop, weapons);
+        addToWeaponsFile(testCase.text, desktop, weapons, platformFileSystem(), testCase.server);
         EXPECT_EQ(desktop.messages, Messages{testCase.message}) << testCase.name;
         EXPECT_EQ(readBytes(weapons), testCase.former) << testCase.name;
         EXPECT_EQ(fs::last_write_time(weapons), changed) << testCase.name;
@@ -259,6 +271,42 @@ TEST(AddToWeaponsFile, ReadsAFileLargerThanOneChunkToItsEnd) {
     addToWeaponsFile(gunNamed("AK47"), added, weapons);
     EXPECT_EQ(added.messages, Messages{std::string(messages::kAddDone.text)});
     EXPECT_EQ(readBytes(weapons), former + gunNamed("AK47"));
+}
+
+// A file with a stray byte is read piece by piece with U+FFFD for that byte; a character cut by the end of a piece
+// still reads whole, so the Chinese key across the boundary is found. Code page 936 is read in quarter pieces.
+TEST(AddToWeaponsFile, CharacterAcrossPiecesOfAFileWithAStrayByte) {
+    struct Case {
+        const char* name;
+        bool codePage936;
+        std::size_t bytesBefore;  // of the key, before the pieces' boundary
+    };
+    const Case cases[] = {
+        {"UTF-8, first character cut after one byte", false, 1},
+        {"UTF-8, first character cut after two bytes", false, 2},
+        {"UTF-8, second character cut", false, 4},
+        {"code page 936, first character cut", true, 1},
+        {"code page 936, second character cut", true, 3},
+    };
+    for (const Case& testCase : cases) {
+        const std::size_t pieceSize = testCase.codePage936 ? kReadChunkSize / 4 : kReadChunkSize;
+        std::string former = "A:\r\n    # caf\xE9 \xFF\r\n";
+        const std::size_t keyAt = pieceSize - testCase.bytesBefore;
+        while (former.size() < keyAt - 2) {
+            former += "    # padding\r\n";
+        }
+        former.resize(keyAt - 2, '#');
+        former += "\r\n" + (testCase.codePage936 ? gbk("大狙") : std::string("大狙")) + ":\r\n    a: 1\r\n";
+
+        TempDir directory;
+        const fs::path weapons = directory.path() / "defaultWeapons.yml";
+        writeBytes(weapons, former);
+        RecordingDesktop duplicate;
+        addToWeaponsFile(gunNamed("大狙"), duplicate, weapons, platformFileSystem(),
+                         testCase.codePage936 ? test::kCodePage936Server : test::kUtf8Server);
+        EXPECT_EQ(duplicate.messages, Messages{std::string(messages::kAddDuplicateName.text)}) << testCase.name;
+        EXPECT_EQ(readBytes(weapons), former) << testCase.name;
+    }
 }
 
 TEST(AddToWeaponsFile, SomethingOtherThanAFileIsAWriteFailure) {

@@ -14,6 +14,7 @@
 #include "core/gun_definition.h"
 #include "core/messages.h"
 #include "core/plugin_values.h"
+#include "core/server_version.h"
 #include "tests/test_files.h"
 
 namespace varnick::test {
@@ -98,6 +99,11 @@ inline std::vector<std::string> crLfLines(std::string_view text) {
 inline std::string gbk(const std::string& utf8) {
     return toCodePage936(utf8).value();
 }
+
+// A server that reads its weapons files in code page 936 (1.8.8 on Chinese Windows), and one that reads them in
+// UTF-8 on every platform.
+inline constexpr ServerFacts kCodePage936Server{ServerVersion{1, 8, 8}, Platform::Windows};
+inline constexpr ServerFacts kUtf8Server{ServerVersion{1, 12, 2}, Platform::Windows};
 
 // Returns a message with its %1 filled in.
 inline std::string filledIn(std::string_view message, std::string_view part) {

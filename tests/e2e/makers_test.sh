@@ -11,8 +11,8 @@ open_gun_maker() {
     x_wait_window "Varnick - 枪械制作"
 }
 
-# A server directory whose weapons file is code page 936 (brought over from Windows): the definition is appended
-# as code page 936 bytes.
+# A server directory on Linux whose weapons file is code page 936 (brought over from Windows): the server reads
+# UTF-8, so the file's Chinese already shows as garbage in the game; the addition is refused and nothing changes.
 dir=$(e2e_program_dir)
 mkdir -p "$dir/plugins/CrackShot/weapons"
 weapons="$dir/plugins/CrackShot/weapons/defaultWeapons.yml"
@@ -24,8 +24,7 @@ x_expect_ink "$gun" gun_maker
 x_click "$gun" gun_maker 按钮1
 x_click "$gun" gun_maker 按钮3
 x_dismiss_message || fail "no message after adding"
-{ cat "$e2e_tmp/before"; iconv -f UTF-8 -t GBK "$fixtures/gun_initial.txt"; } >"$e2e_tmp/expected"
-expect_same_bytes "weapons file grew by exactly the definition, in code page 936" "$e2e_tmp/expected" "$weapons"
+expect_same_bytes "code page 936 weapons file for a UTF-8 server keeps its bytes" "$e2e_tmp/before" "$weapons"
 
 # Copy puts the same lines, with CR LF, on the clipboard.
 x_click "$gun" gun_maker 按钮2

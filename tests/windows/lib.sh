@@ -98,7 +98,9 @@ win_clipboard_has_text() {
 win_message_text() {
     local id
     id=$(x_wait_window Varnick "${1:-$x_program_pid}") || return 1
-    printf '' | xclip -selection clipboard
+    # xclip stays behind to own the selection until the box takes it; with the caller's pipe as its output it would
+    # keep the caller's $(...) waiting for ever when the box never does.
+    printf '' | xclip -selection clipboard >/dev/null
     x_keys "$id" ctrl+c
     wait_until 10 win_clipboard_has_text || true
     timeout 5 xclip -o -selection clipboard 2>/dev/null || true

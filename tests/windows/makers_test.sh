@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The gun maker's road to the weapons file under wine: code page 936 bytes, a server directory whose path
+# The gun maker's road to the weapons file under wine: the charset the server reads (code page 936 when nothing
+# tells its version, UTF-8 from 1.9 on by its log or jar, code page 936 for 1.8.8), a server directory whose path
 # has Chinese characters and a blank, a weapons file another program holds open, and two copies at once.
 source "$(dirname "$0")/lib.sh"
 : "${VARNICK_HOLD_FILE_EXE:?}"
@@ -39,7 +40,8 @@ server_with_weapons() {
     cp "$weapons" "$win_tmp/before"
 }
 
-# A path with Chinese characters and a blank; the definition is appended as code page 936 bytes.
+# A path with Chinese characters and a blank, and nothing that tells the server's version: a Windows server then
+# reads its files as code page 936, and the definition is appended as code page 936 bytes.
 server_with_weapons "服务器 一号"
 win_launch "$dir"
 gun=$(open_gun_maker) && pass "guns button opens the gun maker" || fail "gun maker did not open"
@@ -58,6 +60,35 @@ intended=$(plugin_reading UTF-8 "$win_tmp/intended")
 if [[ $intended == L* ]] && ! grep -q '^E' <<<"$intended"; then pass "the plugin's reader reads the intended text"; else fail "the plugin's reader cannot read the intended text"; fi
 expect_eq "the plugin's reader reads the weapons file in GBK as the intended text" "$intended" "$(plugin_reading GBK "$weapons")"
 win_stop
+
+# Adds the definition in the server directory set up last and checks that it went in as the charset's bytes and
+# that the plugin's reader, decoding in that charset, reads the intended text.
+expect_addition_in() {
+    local charset=$1 description=$2
+    win_launch "$dir"
+    gun=$(open_gun_maker)
+    expect_message "$description: adding reports success" "$added" "$(generate_and_add "$gun")"
+    { cat "$win_tmp/before"; iconv -f UTF-8 -t "$charset" "$fixtures/gun_initial.txt"; } >"$win_tmp/expected"
+    expect_same_bytes "$description: the definition went in as $charset" "$win_tmp/expected" "$weapons"
+    expect_eq "$description: the plugin's reader reads the file in $charset as the intended text" "$intended" "$(plugin_reading "$charset" "$weapons")"
+    win_stop
+}
+
+# The server's log tells its version: from 1.9 on it reads UTF-8 on Windows too; 1.8.8 reads code page 936.
+server_with_weapons "日志1.12.2"
+mkdir -p "$dir/logs"
+printf '[12:00:00] [Server thread/INFO]: Starting minecraft server version 1.12.2\r\n[12:00:05] [Server thread/INFO]: Done\r\n' >"$dir/logs/latest.log"
+expect_addition_in UTF-8 "log says 1.12.2"
+
+server_with_weapons "日志1.8.8"
+mkdir -p "$dir/logs"
+printf '[12:00:00] [Server thread/INFO]: Starting minecraft server version 1.8.8\r\n' >"$dir/logs/latest.log"
+expect_addition_in GBK "log says 1.8.8"
+
+# No log yet, only the server's jar beside the program.
+server_with_weapons "只有核心"
+: >"$dir/paper-1.16.5-794.jar"
+expect_addition_in UTF-8 "only paper-1.16.5-794.jar"
 
 # Another program holds the file open without write sharing: the addition fails and the file keeps its
 # bytes; once it lets go, the same addition goes through.
