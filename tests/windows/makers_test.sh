@@ -59,6 +59,24 @@ cat "$win_tmp/before" "$fixtures/gun_initial.txt" >"$win_tmp/intended"
 intended=$(plugin_reading UTF-8 "$win_tmp/intended")
 if [[ $intended == L* ]] && ! grep -q '^E' <<<"$intended"; then pass "the plugin's reader reads the intended text"; else fail "the plugin's reader cannot read the intended text"; fi
 expect_eq "the plugin's reader reads the weapons file in GBK as the intended text" "$intended" "$(plugin_reading GBK "$weapons")"
+
+# Typed as a new user would: a second gun keeping the first one's held name, then a damage of 4.5. Each refusal
+# names the field by its label, and the file keeps its bytes.
+type_into() {
+    local control=$1
+    shift
+    x_click "$gun" gun_maker "$control"
+    x_keys "$gun" ctrl+a BackSpace "$@"
+}
+cp "$weapons" "$win_tmp/after_first"
+type_into 编辑框_名称 M 4 A 2
+expect_message "a second gun keeping the held name is refused, naming the field and the weapon" \
+    "枪械手持名称 和配置文件中的武器 M4A1 的手持名称相同" "$(generate_and_add "$gun")"
+type_into 编辑框_手持名称 ampersand e M 4 A 2
+type_into 编辑框_威力 4 period 5
+expect_message "a damage of 4.5 is refused, naming the field" "枪械威力 只能填整数:插件会把 4.5 当作 0" \
+    "$(generate_and_add "$gun")"
+expect_same_bytes "refusals leave the weapons file as it was" "$win_tmp/after_first" "$weapons"
 win_stop
 
 # Adds the definition in the server directory set up last and checks that it went in as the charset's bytes and
