@@ -80,15 +80,19 @@ FileSystem& platformFileSystem();
 // never opens anything else, so a FIFO or device at the path cannot block.
 bool regularFileHolds(const std::filesystem::path& path, std::string_view bytes);
 
-// The last bytes of a file, and whether bytes before them were left out.
-struct FileTail {
+// Which end of a file a bounded read takes.
+enum class FileEnd { Head, Tail };
+
+// Bytes from one end of a file, and whether bytes beyond them were left out.
+struct FilePiece {
     std::string bytes;
     bool cut = false;
 };
 
-// Returns at most the last maxBytes bytes of the regular file the path names (through symlinks), opened for reading
-// only and never blocking on a FIFO or device; nothing if the path names no regular file or it cannot be read.
-std::optional<FileTail> readFileTail(const std::filesystem::path& path, std::size_t maxBytes);
+// Returns at most maxBytes bytes from the given end of the regular file the path names (through symlinks), opened
+// for reading only and never blocking on a FIFO or device; nothing if the path names no regular file or it cannot
+// be read.
+std::optional<FilePiece> readFileEnd(const std::filesystem::path& path, std::size_t maxBytes, FileEnd end);
 
 // Puts a regular file holding exactly the bytes at the path: leaves an equal regular file alone, and otherwise
 // writes a temporary file in the same directory, flushes it and renames it over the name, so that no reader of the

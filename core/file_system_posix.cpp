@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -173,27 +174,28 @@ bool regularFileHolds(const std::filesystem::path& path, std::string_view bytes)
     }
 }
 
-std::optional<FileTail> readFileTail(const std::filesystem::path& path, std::size_t maxBytes) {
+std::optional<FilePiece> readFileEnd(const std::filesystem::path& path, std::size_t maxBytes, FileEnd end) {
     const FileDescriptor fd(openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
     if (fd.get() < 0) return std::nullopt;
     struct stat status;
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    const std::uint64_t start = size > maxBytes ? size - maxBytes : 0;
-    FileTail tail;
-    tail.cut = start > 0;
-    tail.bytes.resize(static_cast<std::size_t>(size - start));
+    const std::uint64_t length = std::min<std::uint64_t>(size, maxBytes);
+    const std::uint64_t start = end == FileEnd::Tail ? size - length : 0;
+    FilePiece piece;
+    piece.cut = length < size;
+    piece.bytes.resize(static_cast<std::size_t>(length));
     std::size_t filled = 0;
-    while (filled < tail.bytes.size()) {
-        const ssize_t got = ::pread(fd.get(), tail.bytes.data() + filled, tail.bytes.size() - filled,
+    while (filled < piece.bytes.size()) {
+        const ssize_t got = ::pread(fd.get(), piece.bytes.data() + filled, piece.bytes.size() - filled,
                                     static_cast<off_t>(start + filled));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
         if (got == 0) break;  // the file shrank meanwhile
         filled += static_cast<std::size_t>(got);
     }
-    tail.bytes.resize(filled);
-    return tail;
+    piece.bytes.resize(filled);
+    return piece;
 }
 
 bool placeFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -191,7 +191,7 @@ bool regularFileHolds(const std::filesystem::path& path, std::string_view bytes)
     }
 }
 
-std::optional<FileTail> readFileTail(const std::filesystem::path& path, std::size_t maxBytes) {
+std::optional<FilePiece> readFileEnd(const std::filesystem::path& path, std::size_t maxBytes, FileEnd end) {
     // A server holds its log open while it runs; sharing everything lets both go on.
     const Handle handle(CreateFileW(path.c_str(), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -201,24 +201,25 @@ std::optional<FileTail> readFileTail(const std::filesystem::path& path, std::siz
     if (!information || !isDiskFile(handle.get(), *information)) return std::nullopt;
     const std::uint64_t size =
         (static_cast<std::uint64_t>(information->nFileSizeHigh) << 32) | information->nFileSizeLow;
-    const std::uint64_t start = size > maxBytes ? size - maxBytes : 0;
-    FileTail tail;
-    tail.cut = start > 0;
-    tail.bytes.resize(static_cast<std::size_t>(size - start));
+    const std::uint64_t length = std::min<std::uint64_t>(size, maxBytes);
+    const std::uint64_t start = end == FileEnd::Tail ? size - length : 0;
+    FilePiece piece;
+    piece.cut = length < size;
+    piece.bytes.resize(static_cast<std::size_t>(length));
     std::size_t filled = 0;
-    while (filled < tail.bytes.size()) {
+    while (filled < piece.bytes.size()) {
         OVERLAPPED position = at(start + filled);
         DWORD got = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(tail.bytes.size() - filled, kLargestPiece));
-        if (!ReadFile(handle.get(), tail.bytes.data() + filled, wanted, &got, &position)) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(piece.bytes.size() - filled, kLargestPiece));
+        if (!ReadFile(handle.get(), piece.bytes.data() + filled, wanted, &got, &position)) {
             if (GetLastError() != ERROR_HANDLE_EOF) return std::nullopt;
             got = 0;
         }
         if (got == 0) break;  // the file shrank meanwhile
         filled += got;
     }
-    tail.bytes.resize(filled);
-    return tail;
+    piece.bytes.resize(filled);
+    return piece;
 }
 
 bool placeFile(const std::filesystem::path& path, std::string_view bytes) {

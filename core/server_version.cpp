@@ -132,8 +132,18 @@ std::optional<ServerVersion> versionFromJarName(std::string_view fileName) {
 ServerFacts findServer(const std::filesystem::path& serverDirectory, Platform platform) {
     ServerFacts facts;
     facts.platform = platform;
-    if (const std::optional<FileTail> tail = readFileTail(serverDirectory / "logs" / "latest.log", kLogTailSize)) {
+    const std::filesystem::path log = serverDirectory / "logs" / "latest.log";
+    if (const std::optional<FilePiece> tail = readFileEnd(log, kLogPieceSize, FileEnd::Tail)) {
         facts.version = versionFromLog(tail->bytes, tail->cut);
+        // The log begins anew at every start, so a server that has run long enough to push its start line out of
+        // the tail still has it near the head. The head's last line may be cut short: only whole lines count.
+        if (!facts.version && tail->cut) {
+            if (const std::optional<FilePiece> head = readFileEnd(log, kLogPieceSize, FileEnd::Head)) {
+                const std::size_t lastBreak = head->bytes.find_last_of("\r\n");
+                facts.version = versionFromLog(
+                    std::string_view(head->bytes).substr(0, lastBreak == std::string::npos ? 0 : lastBreak + 1), false);
+            }
+        }
         if (facts.version) {
             return facts;
         }

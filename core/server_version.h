@@ -32,8 +32,8 @@ struct ServerFacts {
     Platform platform = kBuildPlatform;
 };
 
-// How much of the end of the server's log is read in search of its version.
-inline constexpr std::size_t kLogTailSize = 1024 * 1024;
+// How much of the end, and if need be of the start, of the server's log is read in search of its version.
+inline constexpr std::size_t kLogPieceSize = 1024 * 1024;
 
 // Returns the version stated by the last "Starting minecraft server version X" line that the server itself logged
 // (the text right after the log's time and thread prefix, so a chat line cannot forge it), or nothing. When the text
@@ -43,8 +43,8 @@ std::optional<ServerVersion> versionFromLog(std::string_view text, bool beginsIn
 // Returns the version that a server jar's file name carries (spigot-1.12.2.jar, paper-1.16.5-794.jar), or nothing.
 std::optional<ServerVersion> versionFromJarName(std::string_view fileName);
 
-// Returns what the server in a directory is, reading only: the version in the tail of its logs/latest.log, else
-// the one version that the names of the jars in the directory agree on, else nothing.
+// Returns what the server in a directory is, reading only: the version in the tail of its logs/latest.log, else in
+// the log's head, else the one version that the names of the jars in the directory agree on, else nothing.
 ServerFacts findServer(const std::filesystem::path& serverDirectory, Platform platform = kBuildPlatform);
 
 }  // namespace varnick

@@ -116,9 +116,21 @@ TEST(VersionFromJarName, MinecraftsVersionInTheName) {
 }
 
 TEST(FindServer, LogFirstThenJarsReadingOnly) {
+    const std::string chat = "[12:30:00] [Server thread/INFO]: Steve joined the game\r\n";
+    // A server that has run for a while: its start line is far from the log's end, near its start.
     std::string hugeLog = kSpigotStart;
-    while (hugeLog.size() <= kLogTailSize) {
-        hugeLog += "[12:30:00] [Server thread/INFO]: Steve joined the game\r\n";
+    while (hugeLog.size() <= kLogPieceSize) {
+        hugeLog += chat;
+    }
+    // A start line that the head read cuts after "version 1.1", with more than a piece after it.
+    std::string cutStartLog;
+    const std::size_t cutAt = kSpigotStart.find("1.12.2") + 3;
+    while (cutStartLog.size() + chat.size() < kLogPieceSize - cutAt) {
+        cutStartLog += chat;
+    }
+    cutStartLog += std::string(kLogPieceSize - cutAt - cutStartLog.size() - 2, 'x') + "\r\n" + kSpigotStart;
+    while (cutStartLog.size() <= 2 * kLogPieceSize + kSpigotStart.size()) {
+        cutStartLog += chat;
     }
     std::string binary(64 * 1024, '\0');
     std::mt19937 random(16);
@@ -161,7 +173,9 @@ TEST(FindServer, LogFirstThenJarsReadingOnly) {
         {"jars that disagree", jars({"spigot-1.8.8.jar", "spigot-1.12.2.jar"}), std::nullopt},
         {"a folder named like a jar", [](const fs::path& server) { fs::create_directory(server / "spigot-1.8.8.jar"); },
          std::nullopt},
-        {"a log whose start line is beyond its tail", both(log(hugeLog), jars({"craftbukkit-1.8.8.jar"})), v(1, 8, 8)},
+        {"a log whose start line is beyond its tail", both(log(hugeLog), jars({"craftbukkit-1.8.8.jar"})), v(1, 12, 2)},
+        {"a start line cut by the end of the head", both(log(cutStartLog), jars({"craftbukkit-1.8.8.jar"})),
+         v(1, 8, 8)},
         {"a binary log", log(binary), std::nullopt},
         {"a folder where the log should be",
          both([](const fs::path& server) { fs::create_directories(server / "logs" / "latest.log"); },
