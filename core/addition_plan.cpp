@@ -50,10 +50,12 @@ struct ValueRefusal {
     std::string sentence;
 };
 
-// One weapon of the definition: its name and the nodes its lines give values to.
+// One weapon of the definition: its name, the nodes its lines give values to, and its held name as the plugin
+// processes it.
 struct DefinedWeapon {
     std::string_view name;
     std::vector<std::pair<const GunNode*, std::string_view>> values;  // each node with its value as written
+    std::optional<std::string> heldName;
 };
 
 struct Definition {
@@ -84,18 +86,6 @@ bool isKeyText(std::string_view text) {
 bool isSectionKey(std::string_view key) {
     const auto nodes = gunNodes();
     return std::any_of(nodes.begin(), nodes.end(), [key](const GunNode& node) { return node.section == key; });
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string labelOf(const GunNode& node) {
-    return std::string(node.label.empty() ? node.key : node.label);
 }
 
 // Reads the definition's lines as the gun maker's builder writes them, finding every value the plugin would not
@@ -150,7 +140,7 @@ bool modelDefinition(std::string_view text, Definition& definition) {
             // A name line; blanks typed before the first name shift it, which the name's own check reports.
             closeWeapon(number);
             const std::string_view name = line.substr(0, line.size() - 1);
-            definition.weapons.push_back({name, {}});
+            definition.weapons.push_back({name, {}, {}});
             events.push_back({YamlEventKind::Scalar, trimBlanks(name), ScalarStyle::Plain, number});
             node = &nameNode();
             if (auto problem = valueProblem(*node, name)) {
@@ -189,6 +179,9 @@ bool modelDefinition(std::string_view text, Definition& definition) {
                 entryKeys.push_back(key);
                 const std::string_view value = rest.substr(colon + 2);
                 definition.weapons.back().values.emplace_back(entry, value);
+                if (entry->kind == NodeKind::HeldName && value.size() >= 2) {
+                    definition.weapons.back().heldName = processedHeldName(value.substr(1, value.size() - 2));
+                }
                 if (auto problem = valueProblem(*entry, value)) {
                     refuse(*entry, number, std::move(*problem));
                 }
@@ -209,7 +202,7 @@ bool modelDefinition(std::string_view text, Definition& definition) {
         // A line that does not fit belongs to the value before it that a line break pushed out of place.
         definition.lineNodes.push_back(node);
         if (!fits) {
-            refuse(*node, number, fillParts(messages::values::kLineBreak, {labelOf(*node)}));
+            refuse(*node, number, fillParts(messages::values::kLineBreak, {nodeLabel(*node)}));
         }
     }
     closeWeapon(lines.size() - 1);
@@ -250,7 +243,7 @@ ByteSource stringSource(std::string_view text) {
 }
 
 std::string fieldOfLine(const Definition& definition, std::size_t line) {
-    return labelOf(*definition.lineNodes[std::min(line, definition.lineNodes.size() - 1)]);
+    return std::string(nodeLabel(*definition.lineNodes[std::min(line, definition.lineNodes.size() - 1)]));
 }
 
 // Reads the definition alone and compares its events with what its lines call for; the refusal when they differ.
@@ -300,16 +293,6 @@ const GunNode& heldNameNode() {
                          [](const GunNode& node) { return node.kind == NodeKind::HeldName; });
 }
 
-// The held name a weapon of the definition gives, without its quotes.
-std::optional<std::string_view> heldNameOf(const DefinedWeapon& weapon) {
-    for (const auto& [node, written] : weapon.values) {
-        if (node->kind == NodeKind::HeldName && written.size() >= 2) {
-            return written.substr(1, written.size() - 2);
-        }
-    }
-    return std::nullopt;
-}
-
 // Returns the first reason the plugin would not hold the definition as typed: of the first weapon with one, the
 // field that comes first in the gun maker's Tab order, then the choices that do not go together, then names shared
 // between the definition's weapons, and last anything the YAML reader reads otherwise than the lines say.
@@ -324,25 +307,22 @@ std::optional<std::string> firstProblem(std::string_view text, Definition& defin
             ->sentence;
     }
     if (!holdsWeapon) {
-        return fillParts(messages::values::kUnreadable, {labelOf(nameNode())});
+        return fillParts(messages::values::kUnreadable, {nodeLabel(nameNode())});
     }
-    std::vector<std::pair<std::string, std::string_view>> heldNames;  // processed, with the weapon's name
-    for (const DefinedWeapon& weapon : definition.weapons) {
+    const auto& weapons = definition.weapons;
+    for (auto weapon = weapons.begin(); weapon != weapons.end(); ++weapon) {
         const auto gives = [&weapon](GunPart part) {
-            return std::any_of(weapon.values.begin(), weapon.values.end(),
+            return std::any_of(weapon->values.begin(), weapon->values.end(),
                                [part](const auto& value) { return value.first->part == part; });
         };
         if (gives(GunPart::DualWield) && gives(GunPart::Scope)) {
             return std::string(messages::values::kDualWieldWithScope);
         }
-        if (const std::optional<std::string_view> heldName = heldNameOf(weapon)) {
-            std::string processed = processedHeldName(*heldName);
-            for (const auto& [other, owner] : heldNames) {
-                if (other == processed) {
-                    return fillParts(messages::values::kHeldNameTaken, {heldNameNode().label, owner});
-                }
-            }
-            heldNames.emplace_back(std::move(processed), weapon.name);
+        const auto earlier = std::find_if(weapons.begin(), weapon, [&weapon](const DefinedWeapon& other) {
+            return weapon->heldName && other.heldName == weapon->heldName;
+        });
+        if (earlier != weapon) {
+            return fillParts(messages::values::kHeldNameTaken, {heldNameNode().label, earlier->name});
         }
     }
     return checkDefinitionEvents(text, definition);
@@ -863,8 +843,8 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
     }
     WeaponNames wanted{names, {}};
     for (const DefinedWeapon& weapon : definition.weapons) {
-        if (const std::optional<std::string_view> heldName = heldNameOf(weapon)) {
-            wanted.heldNames.push_back(processedHeldName(*heldName));
+        if (weapon.heldName) {
+            wanted.heldNames.push_back(*weapon.heldName);
         }
     }
     const auto heldNameTaken = [](const std::string& weapon, const std::string* file) {

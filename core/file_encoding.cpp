@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/encoding.h"
+#include "core/plugin_values.h"
 
 namespace varnick {
 
@@ -84,13 +85,6 @@ bool isWesternText(char32_t character) {
            (character >= 0x391 && character <= 0x3C9 && character != 0x3A2) ||
            (character >= 0x401 && character <= 0x451) || (character >= 0x2010 && character <= 0x2BFF) ||
            (character >= 0x1F300 && character <= 0x1FAFF);
-}
-
-// The characters that make a colour code after a section sign: 0-9, a-f, k-o and r, in either case.
-bool isColourCode(unsigned char byte) {
-    const unsigned char lower = static_cast<unsigned char>(byte | 0x20);
-    return (byte >= '0' && byte <= '9') || (lower >= 'a' && lower <= 'f') || (lower >= 'k' && lower <= 'o') ||
-           lower == 'r';
 }
 
 constexpr char32_t kSectionSign = 0xA7;
@@ -174,11 +168,11 @@ void EncodingSurvey::codePage936Malformed() {
 void EncodingSurvey::sectionSignFollowedBy(unsigned char byte) {
     // §e is a colour code in UTF-8; the same bytes read as code page 936 give 搂e, which nobody writes.
     if (m_utf8Section) {
-        count(m_facts.utf8Reading, isColourCode(byte));
+        count(m_facts.utf8Reading, isColourCode(static_cast<char>(byte)));
         m_utf8Section = false;
     }
     if (m_codePage936Section) {
-        count(m_facts.codePage936Reading, !isColourCode(byte));
+        count(m_facts.codePage936Reading, !isColourCode(static_cast<char>(byte)));
         m_codePage936Section = false;
     }
 }

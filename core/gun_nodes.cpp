@@ -64,6 +64,10 @@ const GunNode* findGunNode(std::string_view section, std::string_view key) {
     return nullptr;
 }
 
+std::string_view nodeLabel(const GunNode& node) {
+    return node.label.empty() ? node.key : node.label;
+}
+
 bool writesNode(const GunValues& values, const GunNode& node) {
     switch (node.part) {
         case GunPart::Always:

@@ -54,6 +54,9 @@ std::span<const GunNode> gunNodes();
 // an empty section and key give the weapon's name.
 const GunNode* findGunNode(std::string_view section, std::string_view key);
 
+// Returns the label a message names the node by: the window's label, or for a fixed value its key.
+std::string_view nodeLabel(const GunNode& node);
+
 // Returns whether the record's choices write the node.
 bool writesNode(const GunValues& values, const GunNode& node);
 

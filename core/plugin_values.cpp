@@ -27,14 +27,6 @@ constexpr std::string_view kProjectiles[] = {"snowball", "arrow", "egg",    "fir
 constexpr std::string_view kIndicators = "!&*|>%@`#'\"[]{},";
 constexpr std::string_view kIndicatorsBeforeBlank = "-?:";
 
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool isDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -44,10 +36,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
                const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
                return lower(x) == lower(y);
            });
-}
-
-std::string integerString(std::int64_t value) {
-    return std::to_string(value);
 }
 
 // Java's text of a Double: the shortest digits that read back, with ".0" on whole numbers.
@@ -74,7 +62,7 @@ std::string readAsText(const ConstructedScalar& scalar, std::string_view typed) 
             return scalar.truth ? "true" : "false";
         case JavaType::Integer:
         case JavaType::Long:
-            return integerString(scalar.integer);
+            return std::to_string(scalar.integer);
         case JavaType::Double:
             return doubleString(scalar.number);
         case JavaType::Null:
@@ -158,9 +146,9 @@ bool isSoundList(std::string_view text) {
 
 std::string rangeText(const GunNode& node) {
     if (node.max == kNoUpperLimit) {
-        return fillParts(texts::kRangeAtLeast, {integerString(node.min)});
+        return fillParts(texts::kRangeAtLeast, {std::to_string(node.min)});
     }
-    return fillParts(texts::kRangeBetween, {integerString(node.min), integerString(node.max)});
+    return fillParts(texts::kRangeBetween, {std::to_string(node.min), std::to_string(node.max)});
 }
 
 // The problem of a number the reader made an Integer of, judged against the form typed and the node's range.
@@ -168,10 +156,10 @@ std::optional<std::string> integerProblem(const GunNode& node, std::string_view 
                                           const ConstructedScalar& scalar) {
     const std::string shown = shownValue(text);
     if (isOctalForm(text)) {
-        return fillParts(texts::kReadAsOctal, {label, shown, integerString(scalar.integer)});
+        return fillParts(texts::kReadAsOctal, {label, shown, std::to_string(scalar.integer)});
     }
     if (text.find(':') != std::string_view::npos) {
-        return fillParts(texts::kReadAsOther, {label, shown, integerString(scalar.integer)});
+        return fillParts(texts::kReadAsOther, {label, shown, std::to_string(scalar.integer)});
     }
     if (scalar.integer < node.min || scalar.integer > node.max) {
         return fillParts(texts::kOutOfRange, {label, shown, node.outOfRange, rangeText(node)});
@@ -243,9 +231,9 @@ std::optional<std::string> kindProblem(const GunNode& node, std::string_view lab
             if (empty) {
                 return std::nullopt;
             }
-            if (scalar.type == JavaType::Integer && integerString(scalar.integer) != text) {
+            if (scalar.type == JavaType::Integer && std::to_string(scalar.integer) != text) {
                 return fillParts(isOctalForm(text) ? texts::kReadAsOctal : texts::kReadAsOther,
-                                 {label, shown, integerString(scalar.integer)});
+                                 {label, shown, std::to_string(scalar.integer)});
             }
             if ((scalar.type != JavaType::Integer && scalar.type != JavaType::String) || !isItem(text)) {
                 return fillParts(texts::kNotItem, {label, shown});
@@ -277,6 +265,20 @@ std::optional<std::string> kindProblem(const GunNode& node, std::string_view lab
 
 }  // namespace
 
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool isColourCode(char character) {
+    const char lower = static_cast<char>(character | 0x20);
+    return (character >= '0' && character <= '9') || (lower >= 'a' && lower <= 'f') || (lower >= 'k' && lower <= 'o') ||
+           lower == 'r';
+}
+
 bool holdsUnreadableCharacter(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const char32_t c = decodeUtf8At(text, at);
@@ -289,8 +291,7 @@ bool holdsUnreadableCharacter(std::string_view text) {
 }
 
 std::optional<std::string> valueProblem(const GunNode& node, std::string_view written) {
-    // Fixed values have no label of their own; they only go wrong in a text that was edited by hand.
-    const std::string_view label = node.label.empty() ? node.key : node.label;
+    const std::string_view label = nodeLabel(node);
     if (holdsUnreadableCharacter(written)) {
         return fillParts(texts::kControl, {label});
     }
@@ -337,7 +338,6 @@ std::optional<std::string> valueProblem(const GunNode& node, std::string_view wr
 
 std::string processedHeldName(std::string_view heldName) {
     constexpr std::string_view kSection = "\xC2\xA7";
-    constexpr std::string_view kCodes = "0123456789abcdefklmnorABCDEFKLMNOR";
     std::string name;
     std::optional<char> lastCode;
     for (std::size_t i = 0; i < heldName.size(); ++i) {
@@ -346,7 +346,7 @@ std::string processedHeldName(std::string_view heldName) {
         if (ampersand || section) {
             name += kSection;
             i += ampersand ? 0 : kSection.size() - 1;
-            if (i + 1 < heldName.size() && kCodes.find(heldName[i + 1]) != std::string_view::npos) {
+            if (i + 1 < heldName.size() && isColourCode(heldName[i + 1])) {
                 lastCode = heldName[i + 1];
             }
             continue;

@@ -14,6 +14,12 @@ namespace varnick {
 // it after the key's ": " (with its quotes, for a quoted node), or the weapon's name for the name node.
 std::optional<std::string> valueProblem(const GunNode& node, std::string_view written);
 
+// Returns a text without the blanks and tabs at either end, as YAML reads a plain value.
+std::string_view trimBlanks(std::string_view text);
+
+// Returns whether a character after a section sign makes a colour code: 0-9, a-f, k-o or r, in either case.
+bool isColourCode(char character);
+
 // Returns whether a text holds a character that the plugin's reader refuses, that breaks a line, or that a
 // converter may drop unseen.
 bool holdsUnreadableCharacter(std::string_view text);

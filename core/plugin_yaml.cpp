@@ -283,38 +283,24 @@ std::optional<std::string> pluginKeyText(std::string_view value, ScalarStyle sty
         }
         return std::nullopt;
     }
-    if (style != ScalarStyle::Plain) {
-        return std::string(value);
+    const ConstructedScalar scalar = constructScalar(value, style);
+    switch (scalar.type) {
+        case JavaType::String:
+            return std::string(value);
+        case JavaType::Boolean:
+            return std::string(scalar.truth ? "true" : "false");
+        case JavaType::Integer:
+        case JavaType::Long:
+            return std::to_string(scalar.integer);
+        case JavaType::BigInteger:
+            return integerText(value);
+        case JavaType::Double:
+            return floatText(value);
+        case JavaType::Null:  // a null key is no text: the server fails on it
+        case JavaType::Other:
+            break;
     }
-    if (value.empty() || value == "~" || value == "null" || value == "Null" || value == "NULL") {
-        return std::nullopt;  // a null key is no text: the server fails on it
-    }
-    if (value == "<<") {
-        return std::nullopt;
-    }
-    // Most keys are names that no implicit type can match; their first character tells, as in the plugin's reader.
-    const char first = value[0];
-    const bool maybeBool = std::string_view("yYnNtTfFoO").find(first) != std::string_view::npos && value.size() <= 5;
-    const bool maybeNumber = std::string_view("-+0123456789.").find(first) != std::string_view::npos;
-    if (!maybeBool && !maybeNumber) {
-        return std::string(value);
-    }
-    if (maybeBool && matches(value, boolPattern())) {
-        return std::string(first == 'y' || first == 'Y' || first == 't' || first == 'T' || value == "on" ||
-                                   value == "On" || value == "ON"
-                               ? "true"
-                               : "false");
-    }
-    if (maybeNumber && matches(value, intPattern())) {
-        return integerText(value);
-    }
-    if (maybeNumber && matches(value, floatPattern())) {
-        return floatText(value);
-    }
-    if (maybeNumber && matches(value, timestampPattern())) {
-        return std::nullopt;
-    }
-    return std::string(value);
+    return std::nullopt;
 }
 
 ConstructedScalar constructScalar(std::string_view value, ScalarStyle style) {
@@ -330,10 +316,13 @@ ConstructedScalar constructScalar(std::string_view value, ScalarStyle style) {
         scalar.type = JavaType::Other;
         return scalar;
     }
+    // Most values are names that no implicit type can match; their first character tells, as in the plugin's reader.
     const char first = value[0];
-    if (std::string_view("yYnNtTfFoO").find(first) != std::string_view::npos && matches(value, boolPattern())) {
+    if (std::string_view("yYnNtTfFoO").find(first) != std::string_view::npos && value.size() <= 5 &&
+        matches(value, boolPattern())) {
         scalar.type = JavaType::Boolean;
-        scalar.truth = *pluginKeyText(value, style, false, {}) == "true";
+        scalar.truth = first == 'y' || first == 'Y' || first == 't' || first == 'T' || value == "on" || value == "On" ||
+                       value == "ON";
         return scalar;
     }
     if (std::string_view("-+0123456789.").find(first) == std::string_view::npos) {

@@ -17,6 +17,7 @@
 #include "core/gun_nodes.h"
 #include "core/messages.h"
 #include "core/throwable_definition.h"
+#include "tests/e2e/window_tables.h"
 #include "tests/ui/toolkit_test_support.h"
 #include "ui/texts.h"
 #include "ui/toolkit/text.h"
@@ -234,12 +235,6 @@ private Q_SLOTS:
             }
             return 0;
         };
-        const auto find = [&window](std::string_view name) -> const ControlDef* {
-            for (const ControlDef& control : window.controls) {
-                if (control.name == name) return &control;
-            }
-            return nullptr;
-        };
         int supplied = 0;
         for (const GunNode& node : gunNodes()) {
             if (node.label.empty()) continue;
@@ -247,7 +242,7 @@ private Q_SLOTS:
             const ControlDef* control = nullptr;
             if (node.field != nullptr) {
                 for (const FieldBinding<GunValues>& field : gunMakerFields()) {
-                    if (field.text == node.field) control = find(field.control);
+                    if (field.text == node.field) control = testing::controlNamed(window, field.control);
                 }
                 QVERIFY2(control != nullptr, (label + ": no control fills the node's field").c_str());
                 // The label stands beside the field, in the same group box.
