@@ -11,7 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_driver.sh"
 e2e_tmp=$(mktemp -d)
 e2e_pids=()
 x_program_log=$e2e_tmp/program.log
-x_screenshot=$e2e_tmp/screenshot.png
 
 e2e_cleanup() {
     local pid

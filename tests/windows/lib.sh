@@ -11,7 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_driver.sh"
 win_tmp=$(mktemp -d)
 win_pids=()
 x_program_log=$win_tmp/program.log
-x_screenshot=$win_tmp/screenshot.png
 x_key_delay=80
 
 # The wine64 binary itself: the wine wrapper would look for the 32-bit wine first and warn.
