@@ -9,9 +9,8 @@ build=$(cd "${1:-$root/build-test}" && pwd)
 exe=$build/ui/varnick
 centre=$build/tests/e2e/varnick_control_centre
 ink=$build/tests/e2e/varnick_window_ink
-for tool in Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing" >&2; exit 1; }
-done
+source "$root/tests/lib/programs.sh"
+require_programs screenshots
 [[ -x $exe && -x $centre && -x $ink ]] || { echo "screenshots: build $build with the tests first" >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -4,6 +4,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_driver.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/programs.sh"
+require_programs e2e
 
 : "${VARNICK_EXE:?VARNICK_EXE must name the built executable}"
 : "${VARNICK_CONTROL_CENTRE:?VARNICK_CONTROL_CENTRE must name the built varnick_control_centre}"
