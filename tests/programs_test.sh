@@ -40,6 +40,14 @@ declare -A suite_files=(
 rows=()
 mapfile -t rows < <(programs_rows)
 
+# Passes under a description when no problem was found, otherwise fails listing the problems under a heading.
+# Usage: verdict DESCRIPTION HEADING [PROBLEM...]
+verdict() {
+    local description=$1 heading=$2
+    shift 2
+    if (($#)); then fail "$heading: $(printf '%s; ' "$@")"; else pass "$description"; fi
+}
+
 # Prints the packages that the given list files name.
 listed_packages() {
     awk '!/^[ \t]*(#|$)/ { print $1 }' "$@"
@@ -59,11 +67,8 @@ for row in "${rows[@]}"; do
         wrong+=("$suite calls $program from $package, which is not in ${suite_lists[$suite]// / or }")
     fi
 done
-if ((${#wrong[@]})); then
-    fail "packages the set-up does not install: $(printf '%s; ' "${wrong[@]}")"
-else
-    pass "every program's package is in the lists that its suite's set-up installs"
-fi
+verdict "every program's package is in the lists that its suite's set-up installs" \
+    "packages the set-up does not install" "${wrong[@]}"
 
 # A shell or CMake file's code without comments and quoted texts, which name programs in messages but run none;
 # the command substitutions inside a quoted text stay.
@@ -130,11 +135,8 @@ for suite in "${!suite_files[@]}"; do
         done < <(called_in "$file" "$names" | sort -u)
     done
 done
-if ((${#unlisted[@]})); then
-    fail "$(printf '%s; ' "${unlisted[@]}")"
-else
-    pass "every program of tests/programs.txt that a suite calls is listed for that suite"
-fi
+verdict "every program of tests/programs.txt that a suite calls is listed for that suite" \
+    "programs that a suite calls without listing them" "${unlisted[@]}"
 
 # Prints the packages that own a file, or nothing.
 owners_of() {
@@ -181,11 +183,8 @@ else
             strays+=("$program comes from ${owners[*]}, which $package does not bring")
         fi
     done
-    if ((${#strays[@]})); then
-        fail "programs that do not come from the package of their row: $(printf '%s; ' "${strays[@]}")"
-    else
-        pass "every program found here comes from the package of its row"
-    fi
+    verdict "every program found here comes from the package of its row" \
+        "programs that do not come from the package of their row" "${strays[@]}"
 fi
 
 finish
