@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots (docs/*.png) of a built tree under a private Xvfb: the main menu, the two makers
-# after generating, and a success and a refusal message box. Needs xdotool and ImageMagick's import.
+# after generating, and a success and a refusal message box. Needs nothing beyond what the test command installs.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (a tree built with the tests, default build-test)
 set -euo pipefail
 
@@ -8,10 +8,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build-test}" && pwd)
 exe=$build/ui/varnick
 centre=$build/tests/e2e/varnick_control_centre
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing" >&2; exit 1; }
-done
-[[ -x $exe && -x $centre ]] || { echo "screenshots: build $build with the tests first" >&2; exit 1; }
+ink=$build/tests/e2e/varnick_window_ink
+source "$root/tests/lib/programs.sh"
+require_programs screenshots
+[[ -x $exe && -x $centre && -x $ink ]] || { echo "screenshots: build $build with the tests first" >&2; exit 1; }
 
 work=$(mktemp -d)
 pids=()
@@ -33,10 +33,10 @@ x_program_log=$work/program.log
 # Saves a window once the program has drawn it: two captures in a row that agree.
 shoot() {
     local id=$1 file=$2
-    import -window "$id" "$work/a.png"
+    "$ink" --save "$id" "$work/a.png"
     for _ in $(seq 50); do
         sleep 0.2
-        import -window "$id" "$work/b.png"
+        "$ink" --save "$id" "$work/b.png"
         cmp -s "$work/a.png" "$work/b.png" && break
         mv "$work/b.png" "$work/a.png"
     done

@@ -4,6 +4,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_driver.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/programs.sh"
+require_programs e2e
 
 : "${VARNICK_EXE:?VARNICK_EXE must name the built executable}"
 : "${VARNICK_CONTROL_CENTRE:?VARNICK_CONTROL_CENTRE must name the built varnick_control_centre}"
@@ -11,7 +13,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_driver.sh"
 e2e_tmp=$(mktemp -d)
 e2e_pids=()
 x_program_log=$e2e_tmp/program.log
-x_screenshot=$e2e_tmp/screenshot.png
 
 e2e_cleanup() {
     local pid

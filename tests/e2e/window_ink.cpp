@@ -1,14 +1,20 @@
-// Judges a screenshot of a window's client area by what a person sees: whether each control shows ink where its
-// text goes. The rectangles come from the window's table.
-// Usage: varnick_window_ink WINDOW SCREENSHOT
+// Judges a window of the running program by what a person sees: whether each control shows ink where its text
+// goes. The pixels are read from the X server (DISPLAY) as the window shows them; the rectangles come from the
+// window's table.
+// Usage: varnick_window_ink WINDOW ID
 //          prints "CONTROL EXPECTED SHOWN" for every visible control that holds a text (EXPECTED is "ink") and for
-//          every visible edit box without one (EXPECTED is "blank"); SHOWN is what the screenshot shows there.
-//        varnick_window_ink WINDOW SCREENSHOT CONTROL
+//          every visible edit box without one (EXPECTED is "blank"); SHOWN is what the window shows there.
+//        varnick_window_ink WINDOW ID CONTROL
 //          prints SHOWN for one control.
-// WINDOW is main_menu, gun_maker or throwable_maker; CONTROL is a control's name in UTF-8.
+//        varnick_window_ink --save ID FILE
+//          saves what the window shows as a PNG picture.
+// WINDOW is main_menu, gun_maker or throwable_maker; ID is the X window's id (as xdotool prints it); CONTROL is
+// a control's name in UTF-8.
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -17,6 +23,10 @@
 #include <string_view>
 
 #include "tests/e2e/window_tables.h"
+
+// Xlib's macros (None, Bool, Status...) would clash with Qt's names, so it comes after every Qt header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -33,6 +43,78 @@ using varnick::ui::testing::windowNamed;
 constexpr int kInkContrast = 48;
 // A caret alone is one column of ink; text is wider.
 constexpr int kTextColumns = 2;
+
+// What a window shows: an image of the window's size whose part on the screen holds its pixels.
+struct WindowPixels {
+    QImage image;
+    QRect onScreen;
+};
+
+// The error code of the last X request that failed; Xlib's own handler would end the process instead.
+int lastXError = 0;
+
+int recordXError(Display* /*display*/, XErrorEvent* event) {
+    lastXError = event->error_code;
+    return 0;
+}
+
+// Scales the bits of one channel, as a TrueColor visual's mask picks them, to 0..255.
+int channel(unsigned long pixel, unsigned long mask) {
+    const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    return bits >= 8 ? static_cast<int>(value >> (bits - 8)) : static_cast<int>(value * 255 / ((1UL << bits) - 1));
+}
+
+// Reads what a window shows now, or says why it cannot. Only the part on the screen can be read: the server keeps
+// no pixels for the rest.
+std::optional<WindowPixels> readWindow(Display* display, Window id, std::string& error) {
+    XSetErrorHandler(recordXError);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, id, &attributes) == 0) {
+        error = "no window " + std::to_string(id);
+        return std::nullopt;
+    }
+    if (attributes.map_state != IsViewable) {
+        error = "window " + std::to_string(id) + " is not shown";
+        return std::nullopt;
+    }
+    const Visual* visual = attributes.visual;
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
+        error = "window " + std::to_string(id) + " has no true-colour visual";
+        return std::nullopt;
+    }
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, id, attributes.root, 0, 0, &rootX, &rootY, &child);
+    const QRect screen(0, 0, WidthOfScreen(attributes.screen), HeightOfScreen(attributes.screen));
+    const QRect onScreen =
+        (QRect(rootX, rootY, attributes.width, attributes.height) & screen).translated(-rootX, -rootY);
+    if (onScreen.isEmpty()) {
+        error = "window " + std::to_string(id) + " lies off the screen";
+        return std::nullopt;
+    }
+    XImage* pixels = XGetImage(display, id, onScreen.x(), onScreen.y(), static_cast<unsigned>(onScreen.width()),
+                               static_cast<unsigned>(onScreen.height()), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (pixels == nullptr) {
+        error = "the server gave no pixels of window " + std::to_string(id) + " (X error " +
+                std::to_string(lastXError) + ")";
+        return std::nullopt;
+    }
+    WindowPixels window{QImage(attributes.width, attributes.height, QImage::Format_RGB32), onScreen};
+    window.image.fill(Qt::black);
+    for (int y = 0; y < onScreen.height(); ++y) {
+        for (int x = 0; x < onScreen.width(); ++x) {
+            const unsigned long pixel = XGetPixel(pixels, x, y);
+            window.image.setPixel(onScreen.x() + x, onScreen.y() + y,
+                                  qRgb(channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
+                                       channel(pixel, visual->blue_mask)));
+        }
+    }
+    XDestroyImage(pixels);
+    return window;
+}
 
 bool holdsText(const ControlDef& control) {
     return !control.text.empty() && control.picture.empty();
@@ -92,34 +174,24 @@ const char* shown(const QImage& area) {
     return columns >= kTextColumns ? "ink" : "blank";
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: varnick_window_ink main_menu|gun_maker|throwable_maker SCREENSHOT [CONTROL]\n");
-        return 2;
-    }
-    const WindowDef* window = windowNamed(argv[1]);
-    if (window == nullptr) {
-        std::fprintf(stderr, "varnick_window_ink: no window %s\n", argv[1]);
-        return 2;
-    }
-    const QImage screenshot = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
-    if (screenshot.isNull()) {
-        std::fprintf(stderr, "varnick_window_ink: cannot read %s\n", argv[2]);
-        return 1;
-    }
+// Prints what the window shows in the text area of one control, or of every control that its table fills or
+// leaves blank; returns the exit status.
+int judge(const WindowDef& window, const WindowPixels& pixels, const char* controlName) {
     const auto areaOf = [&](const ControlDef& control) -> std::optional<QImage> {
-        const std::optional<QRect> area = textArea(*window, control);
-        if (!area || area->isEmpty() || !screenshot.rect().contains(*area)) return std::nullopt;
-        return screenshot.copy(*area);
+        const std::optional<QRect> area = textArea(window, control);
+        if (!area || area->isEmpty() || !pixels.onScreen.contains(*area)) return std::nullopt;
+        return pixels.image.copy(*area);
     };
 
-    if (argc == 4) {
-        const ControlDef* control = controlNamed(*window, argv[3]);
-        const std::optional<QImage> area = control != nullptr ? areaOf(*control) : std::nullopt;
+    if (controlName != nullptr) {
+        const ControlDef* control = controlNamed(window, controlName);
+        if (control == nullptr) {
+            std::fprintf(stderr, "varnick_window_ink: no control %s in the window's table\n", controlName);
+            return 2;
+        }
+        const std::optional<QImage> area = areaOf(*control);
         if (!area) {
-            std::fprintf(stderr, "varnick_window_ink: no text area of %s in %s\n", argv[3], argv[2]);
+            std::fprintf(stderr, "varnick_window_ink: no text area of %s on the screen\n", controlName);
             return 1;
         }
         std::printf("%s\n", shown(*area));
@@ -127,14 +199,14 @@ int main(int argc, char* argv[]) {
     }
 
     int unreadable = 0;
-    for (const ControlDef& control : window->controls) {
+    for (const ControlDef& control : window.controls) {
         // A group box's caption sits where the style puts it, not in a rectangle of the table.
         if (!control.visible || control.kind == ControlKind::GroupBox) continue;
         const bool blankBox = control.kind == ControlKind::EditBox && control.text.empty();
         if (!holdsText(control) && !blankBox) continue;
         const std::optional<QImage> area = areaOf(control);
         if (!area) {
-            std::fprintf(stderr, "varnick_window_ink: %s lies outside the screenshot\n",
+            std::fprintf(stderr, "varnick_window_ink: %s lies outside what the screen shows of the window\n",
                          std::string(control.name).c_str());
             ++unreadable;
             continue;
@@ -142,4 +214,58 @@ int main(int argc, char* argv[]) {
         std::printf("%s %s %s\n", std::string(control.name).c_str(), blankBox ? "blank" : "ink", shown(*area));
     }
     return unreadable == 0 ? 0 : 1;
+}
+
+std::optional<Window> windowId(const char* text) {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(text, &end, 0);
+    if (end == text || *end != '\0' || id == 0) return std::nullopt;
+    return static_cast<Window>(id);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const bool save = argc == 4 && std::string_view(argv[1]) == "--save";
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr,
+                     "usage: varnick_window_ink main_menu|gun_maker|throwable_maker ID [CONTROL]\n"
+                     "       varnick_window_ink --save ID FILE\n");
+        return 2;
+    }
+    const WindowDef* window = save ? nullptr : windowNamed(argv[1]);
+    if (!save && window == nullptr) {
+        std::fprintf(stderr, "varnick_window_ink: no window %s\n", argv[1]);
+        return 2;
+    }
+    const std::optional<Window> id = windowId(argv[2]);
+    if (!id) {
+        std::fprintf(stderr, "varnick_window_ink: %s is no window id\n", argv[2]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "varnick_window_ink: cannot open the X display [%s]\n", XDisplayName(nullptr));
+        return 1;
+    }
+    std::string error;
+    const std::optional<WindowPixels> pixels = readWindow(display, *id, error);
+    XCloseDisplay(display);
+    if (!pixels) {
+        std::fprintf(stderr, "varnick_window_ink: %s\n", error.c_str());
+        return 1;
+    }
+
+    if (save) {
+        if (pixels->onScreen != pixels->image.rect()) {
+            std::fprintf(stderr, "varnick_window_ink: window %s is not wholly on the screen\n", argv[2]);
+            return 1;
+        }
+        if (!pixels->image.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+            std::fprintf(stderr, "varnick_window_ink: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    return judge(*window, *pixels, argc == 4 ? argv[3] : nullptr);
 }

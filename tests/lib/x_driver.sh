@@ -2,12 +2,10 @@
 # Drives the program's windows on a private X server with xdotool, as a person would, for the shell-driven
 # tests (tests/e2e, tests/windows). Needs wait_until from checks.sh. The suite's launcher sets x_program_pid,
 # the program last started, whose windows count by default; x_program_log names the file shown when an
-# expected window does not appear, x_key_delay the milliseconds between two key presses, and x_screenshot the file
-# a window's screenshot is taken into.
+# expected window does not appear, and x_key_delay the milliseconds between two key presses.
 
 x_program_log=/dev/null
 x_key_delay=50
-x_screenshot=/dev/null
 
 # Starts a private Xvfb that writes its display number and log into a directory, sets x_server_pid and exports
 # DISPLAY. Xvfb picks a free display itself and writes its number once it accepts connections, so suites that
@@ -105,12 +103,10 @@ x_wait_exit() {
 }
 
 # Prints the controls of a window (ID WINDOW) that do not show what its table says, one "CONTROL EXPECTED SHOWN"
-# line each: ink where a text goes, none in an empty edit box. Fails when no screenshot could be judged.
+# line each: ink where a text goes, none in an empty edit box. Fails when the window's pixels could not be read.
 x_ink_mismatches() {
     local out
-    import -window "$1" "$x_screenshot" 2>/dev/null || return 1
-    out=$("${VARNICK_WINDOW_INK:?VARNICK_WINDOW_INK must name the built varnick_window_ink}" "$2" "$x_screenshot") ||
-        return 1
+    out=$("${VARNICK_WINDOW_INK:?VARNICK_WINDOW_INK must name the built varnick_window_ink}" "$2" "$1") || return 1
     awk '$2 != $3' <<<"$out"
 }
 
@@ -123,14 +119,14 @@ x_expect_ink() {
     if wait_until 20 all_shown; then
         pass "$window shows each text inside its control and nothing in an empty box"
     else
-        mismatches=$(x_ink_mismatches "$id" "$window" || echo "no screenshot could be judged")
+        mismatches=$(x_ink_mismatches "$id" "$window" || echo "the window's pixels could not be read")
         fail "$window does not show what its table says (control, expected, shown): ${mismatches//$'\n'/; }"
     fi
 }
 
 # Prints what one control of a window (ID WINDOW CONTROL) shows: ink or blank.
 x_ink_of() {
-    import -window "$1" "$x_screenshot" 2>/dev/null && "${VARNICK_WINDOW_INK:?}" "$2" "$x_screenshot" "$3"
+    "${VARNICK_WINDOW_INK:?}" "$2" "$1" "$3"
 }
 
 # Clicks an edit box (ID WINDOW CONTROL), empties it and types the remaining arguments as keys; checks that the

@@ -4,6 +4,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_driver.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/programs.sh"
+require_programs windows
 
 : "${VARNICK_WINDOWS_ZIP:?VARNICK_WINDOWS_ZIP must name the package}"
 : "${VARNICK_WINE_CACHE:?VARNICK_WINE_CACHE must name a directory for the wine prefix}"
@@ -11,7 +13,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_driver.sh"
 win_tmp=$(mktemp -d)
 win_pids=()
 x_program_log=$win_tmp/program.log
-x_screenshot=$win_tmp/screenshot.png
 x_key_delay=80
 
 # The wine64 binary itself: the wine wrapper would look for the 32-bit wine first and warn.
