@@ -2,9 +2,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <set>
@@ -65,6 +68,18 @@ void checkFieldList(const WindowDef& definition, std::span<const FieldBinding<Re
         }
     }
 }
+
+// Makes a directory current for its lifetime, as the program's own directory is, then restores the former one.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const QString& directory) : m_former(QDir::currentPath()) { QDir::setCurrent(directory); }
+    ~CurrentDirectory() { QDir::setCurrent(m_former); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    QString m_former;
+};
 
 // What a person enters into one control: an edit box's text, or the item chosen in a combo box.
 struct Entry {
@@ -458,6 +473,67 @@ private Q_SLOTS:
         gun.setText("编辑框_开火间隔", "");
         click(gun, "按钮1");
         QCOMPARE(gun.text("编辑框_结果"), single);
+    }
+
+    // Typed into the real gun maker and added: a fire mode's value the plugin would not use is refused, naming the
+    // field, with the weapons file untouched; the values it uses go in.
+    void gunFireModeValuesAreCheckedOnAdding_data() {
+        QTest::addColumn<int>("downs");  // presses of the Down key in 开火方式
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusedLabel");  // empty where the gun is added
+        QTest::newRow("射速 17") << 1 << u"编辑框_射速"_qs << u"17"_qs << u"射速"_qs;
+        QTest::newRow("射速 0") << 1 << u"编辑框_射速"_qs << u"0"_qs << u"射速"_qs;
+        QTest::newRow("射速 8.5") << 1 << u"编辑框_射速"_qs << u"8.5"_qs << u"射速"_qs;
+        QTest::newRow("射速 empty") << 1 << u"编辑框_射速"_qs << QString() << u"射速"_qs;
+        QTest::newRow("射速 16") << 1 << u"编辑框_射速"_qs << u"16"_qs << QString();
+        QTest::newRow("每次点射发数 0") << 2 << u"编辑框_点射发数"_qs << u"0"_qs << u"每次点射发数"_qs;
+        QTest::newRow("点射间隔 -1") << 2 << u"编辑框_点射间隔"_qs << u"-1"_qs << u"点射间隔"_qs;
+        QTest::newRow("开火间隔 1.5") << 0 << u"编辑框_开火间隔"_qs << u"1.5"_qs << u"开火间隔"_qs;
+        QTest::newRow("射程 0") << 0 << u"编辑框_射程"_qs << u"0"_qs << QString();
+        QTest::newRow("射程 10000") << 0 << u"编辑框_射程"_qs << u"10000"_qs << QString();
+    }
+    void gunFireModeValuesAreCheckedOnAdding() {
+        QFETCH(int, downs);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusedLabel);
+        QTemporaryDir server;
+        QVERIFY(server.isValid());
+        QVERIFY(QDir(server.path()).mkpath(u"plugins/CrackShot/weapons"_qs));
+        const QString weapons = server.filePath(u"plugins/CrackShot/weapons/defaultWeapons.yml"_qs);
+        const QByteArray former("A: 1\r\n");
+        {
+            QFile file(weapons);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(former) == former.size());
+        }
+        const CurrentDirectory inServer(server.path());
+        Window& gun = open(gunMakerWindow());
+        QWidget* mode = controlWidget(gun, "组合框_开火方式");
+        mode->setFocus();
+        for (int i = 0; i < downs; ++i) QTest::keyClick(mode, Qt::Key_Down);
+        auto* box = control<QLineEdit>(gun, field.toStdString());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, typed);
+        click(gun, "按钮1");
+        click(gun, "按钮3");
+
+        QFile file(weapons);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        QCOMPARE(messages().size(), std::size_t{1});
+        const QString shown = toQString(messages()[0]);
+        if (refusedLabel.isEmpty()) {
+            QCOMPARE(shown, toQString(messages::kAddDone.text));
+            // In whichever charset the server reads: the plugin's reader judges the bytes in the core tests.
+            QVERIFY(after.startsWith(QByteArray(former + "\r\nM4A1:\r\n")));
+        } else {
+            QVERIFY2(shown.startsWith(refusedLabel + u' ') && shown.endsWith(toQString(messages::kNotWritten)),
+                     qPrintable(shown));
+            QCOMPARE(after, former);
+        }
     }
 
     void secondDualWieldBoxChangesNothing() {
