@@ -63,7 +63,7 @@ QPlainTextEdit* resultBox(QWidget* parent, int x, int y, int width, int height) 
     return box;
 }
 
-// 50 widgets: 6 group boxes, 19 labels, 14 line edits, 2 plain-text edits, 4 check boxes, 1 combo box, 4 buttons.
+// 60 widgets: 6 group boxes, 24 labels, 18 line edits, 2 plain-text edits, 4 check boxes, 2 combo boxes, 4 buttons.
 void openGunMaker() {
     QWidget* window = newWindow(varnick::bench::kBaselineGunMakerTitle, 940, 561);
     QGroupBox* basic = groupBox(window, 0, 0, 312, 112);
@@ -73,11 +73,23 @@ void openGunMaker() {
     QGroupBox* extra = groupBox(window, 312, 112, 248, 200);
     QGroupBox* result = groupBox(window, 560, 112, 376, 416);
     RowFiller({basic, ammo, shooting, extra}).add(19, 14);
-    for (int i = 0; i < 4; ++i) (new QCheckBox(text("是否开启"), burst))->setGeometry(8, 16 + 24 * i, 160, 16);
+    for (int i = 0; i < 4; ++i) (new QCheckBox(text("是否开启"), shooting))->setGeometry(8, 128 + 16 * i, 96, 16);
     auto* combo = new QComboBox(shooting);
     combo->addItems(
         {QStringLiteral("arrow"), QStringLiteral("snowball"), QStringLiteral("fireball"), QStringLiteral("egg")});
     combo->setGeometry(112, 160, 192, 20);
+    // The fire modes: a combo box and four labelled fields.
+    (new QLabel(text("开火方式"), burst))->setGeometry(8, 16, 88, 16);
+    auto* modes = new QComboBox(burst);
+    modes->addItems({text("单发"), text("全自动"), text("点射")});
+    modes->setGeometry(96, 16, 264, 20);
+    constexpr struct {
+        int labelLeft, left, top, width;
+    } kFireFields[] = {{8, 96, 40, 264}, {8, 96, 64, 264}, {8, 96, 88, 80}, {184, 272, 88, 88}};
+    for (const auto& field : kFireFields) {
+        (new QLabel(text("射击参数"), burst))->setGeometry(field.labelLeft, field.top, 88, 16);
+        (new QLineEdit(QStringLiteral("10"), burst))->setGeometry(field.left, field.top, field.width, 16);
+    }
     resultBox(extra, 208, 96, 32, 32)->hide();
     resultBox(result, 8, 16, 360, 344);
     (new QPushButton(text("复制结果"), result))->setGeometry(8, 368, 184, 32);

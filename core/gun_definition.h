@@ -4,6 +4,9 @@
 
 namespace varnick {
 
+// How one click fires: one shot, shots for as long as the button is held, or a burst of shots.
+enum class FireMode { SingleShot, FullyAutomatic, Burstfire };
+
 // The gun maker's entries, each text as the control holds it (UTF-8, possibly empty).
 struct GunValues {
     std::string name;
@@ -21,6 +24,11 @@ struct GunValues {
     std::string ammoItemId;
     std::string reloadAmount;
     std::string reloadDuration;
+    std::string shotDelay;       // ticks between two shots or two bursts; written only when filled
+    std::string fireRate;        // used while fully automatic
+    std::string shotsPerBurst;   // used while firing bursts
+    std::string burstShotDelay;  // used while firing bursts
+    FireMode fireMode = FireMode::SingleShot;
     bool dualWield = false;
     bool scopeEnabled = false;
     bool ammoEnabled = false;

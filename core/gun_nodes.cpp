@@ -25,13 +25,19 @@ constexpr GunNode kNodes[] = {
     {Always,        "Shooting",             "Cancel_Left_Click_Block_Damage",  nullptr,           "true",                              false, TrueFalse,      kLow, kHigh, false, "",                                0, "",                               ""},
     {Always,        "Shooting",             "Cancel_Right_Click_Interactions", nullptr,           "true",                              false, TrueFalse,      kLow, kHigh, false, "",                                0, "",                               ""},
     {DualWield,     "Shooting",             "Dual_Wield",                      nullptr,           "true",                              false, TrueFalse,      kLow, kHigh, false, "是否双枪",                       40, "",                               ""},
+    {ShotDelay,     "Shooting",             "Delay_Between_Shots",             &V::shotDelay,     "",                                  false, WholeNumber,    0,    kHigh, false, "开火间隔",                       54, "开枪没有间隔",                   "插件会把它当作 0,开枪没有间隔"},
     {Always,        "Shooting",             "Recoil_Amount",                   &V::recoilAmount,  "",                                  false, WholeNumber,    kLow, kHigh, false, "开火时后座力",                   41, "开火时没有后坐力",               ""},
     {Always,        "Shooting",             "Projectile_Amount",               &V::projectileAmount, "",                               false, WholeNumber,    1,    kHigh, true,  "一次射出去的弹射物数量",         39, "开枪时什么也射不出去",           "什么也射不出去"},
     {Always,        "Shooting",             "Projectile_Type",                 &V::projectileType, "",                                 false, ProjectileType, kLow, kHigh, true,  "射出去的东西",                   37, "开枪时只会报错",                 ""},
     {Always,        "Shooting",             "Projectile_Damage",               &V::projectileDamage, "",                               false, WholeNumber,    0,    kHigh, false, "枪械威力",                       24, "枪没有伤害",                     "插件会把它当作 0,枪没有伤害"},
-    {Always,        "Shooting",             "Projectile_Speed",                &V::projectileSpeed, "",                                false, WholeNumber,    1,    1000,  false, "射程",                           22, "射出去的东西不会动",             "射出去的东西不会按这个射程飞"},
+    {Always,        "Shooting",             "Projectile_Speed",                &V::projectileSpeed, "",                                false, WholeNumber,    0,    kHigh, false, "射程",                           22, "射出去的东西不会动",             "射出去的东西会往后飞"},
     {Always,        "Shooting",             "Bullet_Spread",                   &V::bulletSpread,  "",                                  false, AnyNumber,      kLow, kHigh, false, "子弹精准度",                     44, "精准度会变成 0.1",               ""},
     {Always,        "Shooting",             "Sounds_Shoot",                    nullptr,           "BLAZE_HIT-1-2-0,ZOMBIE_WOOD-1-2-0", false, Sounds,         kLow, kHigh, false, "",                                0, "",                               ""},
+    {FullyAutomatic, "Fully_Automatic",     "Enable",                          nullptr,           "true",                              false, TrueFalse,      kLow, kHigh, false, "开火方式",                       52, "",                               ""},
+    {FullyAutomatic, "Fully_Automatic",     "Fire_Rate",                       &V::fireRate,      "",                                  false, WholeNumber,    1,    16,    true,  "射速",                           56, "枪无法开火,每次开枪都会在聊天栏报错", "枪无法开火,每次开枪都会在聊天栏报错"},
+    {Burstfire,     "Burstfire",            "Enable",                          nullptr,           "true",                              false, TrueFalse,      kLow, kHigh, false, "开火方式",                       52, "",                               ""},
+    {Burstfire,     "Burstfire",            "Shots_Per_Burst",                 &V::shotsPerBurst, "",                                  false, WholeNumber,    1,    kHigh, true,  "每次点射发数",                   58, "点一下什么也射不出去",           "点一下什么也射不出去"},
+    {Burstfire,     "Burstfire",            "Delay_Between_Shots_In_Burst",    &V::burstShotDelay, "",                                 false, WholeNumber,    0,    kHigh, false, "点射间隔",                       60, "一次点射的几发会同时射出",       "插件会把它当作 0,一次点射的几发会同时射出"},
     {Always,        "Custom_Death_Message", "Normal",                          &V::deathMessage,  "",                                  true,  Text,           kLow, kHigh, false, "使用枪械K人死亡后的广播信息",    30, "",                               ""},
     {Scope,         "Scope",                "Enable",                          nullptr,           "true",                              false, TrueFalse,      kLow, kHigh, false, "是否开启右键瞄准",               33, "",                               ""},
     {Scope,         "Scope",                "Night_Vision",                    nullptr,           "true",                              false, TrueFalse,      kLow, kHigh, false, "",                                0, "",                               ""},
@@ -74,6 +80,13 @@ bool writesNode(const GunValues& values, const GunNode& node) {
             return true;
         case GunPart::DualWield:
             return values.dualWield;
+        case GunPart::ShotDelay:
+            // A fully automatic gun with a delay above 1 tick does not fire at all; it has the fire rate instead.
+            return !values.shotDelay.empty() && values.fireMode != FireMode::FullyAutomatic;
+        case GunPart::FullyAutomatic:
+            return values.fireMode == FireMode::FullyAutomatic;
+        case GunPart::Burstfire:
+            return values.fireMode == FireMode::Burstfire;
         case GunPart::Scope:
             return values.scopeEnabled;
         case GunPart::AmmoAndReload:

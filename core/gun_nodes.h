@@ -23,8 +23,8 @@ enum class NodeKind {
     Sounds,          // a String: NAME-volume-pitch-delay, comma separated
 };
 
-// Which choice of the gun maker writes a node.
-enum class GunPart { Always, DualWield, Scope, AmmoAndReload };
+// Which choice of the gun maker writes a node. ShotDelay: a filled shot delay, except on a fully automatic gun.
+enum class GunPart { Always, DualWield, ShotDelay, FullyAutomatic, Burstfire, Scope, AmmoAndReload };
 
 inline constexpr std::int64_t kNoLowerLimit = std::numeric_limits<std::int32_t>::min();
 inline constexpr std::int64_t kNoUpperLimit = std::numeric_limits<std::int32_t>::max();

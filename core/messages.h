@@ -77,15 +77,15 @@ inline constexpr std::string_view kCopyWarning = "注意:";
 }  // namespace varnick::messages
 
 // Sentences that tell why the plugin would not hold a value as typed. %1 is the label the window shows beside the
-// field, %2 the value as typed, %3 what the plugin makes of it or does then, %4 the range the plugin works in.
+// field, %2 the value as typed, %3 what the plugin makes of it or does then.
 namespace varnick::messages::values {
 
 inline constexpr std::string_view kNotWholeNumber = "%1 只能填整数:插件会把 %2 当作 0,%3。";
 inline constexpr std::string_view kNotNumber = "%1 只能填数字:插件会把 %2 当作 0,%3。";
 inline constexpr std::string_view kTooLarge = "%1 填的 %2 太大了:插件会把它当作 0,%3。";
-inline constexpr std::string_view kOutOfRange = "%1 只能填 %4:填 %2 时%3。";
-inline constexpr std::string_view kRangeBetween = "%1 到 %2 之间的整数";
-inline constexpr std::string_view kRangeAtLeast = "不小于 %1 的整数";
+// In these two, %4 is the least number of the range and %5 the greatest.
+inline constexpr std::string_view kOutOfRange = "%1 只能填 %4 到 %5 之间的整数:填 %2 时%3。";
+inline constexpr std::string_view kBelowLeast = "%1 只能填不小于 %4 的整数:填 %2 时%3。";
 inline constexpr std::string_view kRequired = "%1 不能为空:否则%3。";
 inline constexpr std::string_view kReadAsOther = "%1 填的 %2 会被插件读成 %3,请换一种写法。";
 inline constexpr std::string_view kReadAsOctal = "%1 填的 %2 以 0 开头,会被插件当作八进制数读成 %3:请去掉开头的 0。";

@@ -144,13 +144,6 @@ bool isSoundList(std::string_view text) {
     }
 }
 
-std::string rangeText(const GunNode& node) {
-    if (node.max == kNoUpperLimit) {
-        return fillParts(texts::kRangeAtLeast, {std::to_string(node.min)});
-    }
-    return fillParts(texts::kRangeBetween, {std::to_string(node.min), std::to_string(node.max)});
-}
-
 // The problem of a number the reader made an Integer of, judged against the form typed and the node's range.
 std::optional<std::string> integerProblem(const GunNode& node, std::string_view label, std::string_view text,
                                           const ConstructedScalar& scalar) {
@@ -162,7 +155,8 @@ std::optional<std::string> integerProblem(const GunNode& node, std::string_view 
         return fillParts(texts::kReadAsOther, {label, shown, std::to_string(scalar.integer)});
     }
     if (scalar.integer < node.min || scalar.integer > node.max) {
-        return fillParts(texts::kOutOfRange, {label, shown, node.outOfRange, rangeText(node)});
+        return fillParts(node.max == kNoUpperLimit ? texts::kBelowLeast : texts::kOutOfRange,
+                         {label, shown, node.outOfRange, std::to_string(node.min), std::to_string(node.max)});
     }
     return std::nullopt;
 }

@@ -75,6 +75,71 @@ TEST(GunDefinition, EveryFlagCombinationKeepsExactlyItsLines) {
     }
 }
 
+// Each fire mode is the worked example with its lines put where the plugin's own weapons have them: the shot delay
+// inside Shooting after the click nodes, the mode's module right after Shooting. Lines are numbered as in the worked
+// example, and each case's lines go in after the line given.
+TEST(GunDefinition, FireModesAddTheirLinesWhereThePluginsWeaponsHaveThem) {
+    struct Insertion {
+        std::size_t after;
+        std::vector<std::string> lines;
+    };
+    struct Case {
+        const char* name;
+        FireMode mode;
+        std::string shotDelay;
+        bool dualWield;
+        std::vector<Insertion> insertions;
+    };
+    const std::vector<std::string> automatic = {"    Fully_Automatic:", "        Enable: true",
+                                                "        Fire_Rate: 12"};
+    const std::vector<std::string> bursts = {"    Burstfire:", "        Enable: true", "        Shots_Per_Burst: 3",
+                                             "        Delay_Between_Shots_In_Burst: 2"};
+    const Case cases[] = {
+        {"single shot, no delay", FireMode::SingleShot, "", true, {}},
+        {"single shot with a delay", FireMode::SingleShot, "8", true, {{11, {"        Delay_Between_Shots: 8"}}}},
+        {"a delay after the click nodes without dual wielding",
+         FireMode::SingleShot,
+         "8",
+         false,
+         {{10, {"        Delay_Between_Shots: 8"}}}},
+        {"a delay of blanks is still filled",
+         FireMode::SingleShot,
+         " ",
+         true,
+         {{11, {"        Delay_Between_Shots:  "}}}},
+        {"fully automatic", FireMode::FullyAutomatic, "", true, {{18, automatic}}},
+        {"fully automatic never takes the delay", FireMode::FullyAutomatic, "8", true, {{18, automatic}}},
+        {"bursts", FireMode::Burstfire, "", true, {{18, bursts}}},
+        {"bursts with a delay between them",
+         FireMode::Burstfire,
+         "8",
+         true,
+         {{11, {"        Delay_Between_Shots: 8"}}, {18, bursts}}},
+    };
+    const std::vector<std::string> worked = crLfLines(fixture("gun_worked_example.yml"));
+    for (const Case& testCase : cases) {
+        GunValues values = workedExampleGun();
+        values.fireMode = testCase.mode;
+        values.shotDelay = testCase.shotDelay;
+        values.fireRate = "12";
+        values.shotsPerBurst = "3";
+        values.burstShotDelay = "2";
+        values.dualWield = testCase.dualWield;
+        std::vector<std::string> expected;
+        for (std::size_t number = 1; number <= worked.size(); ++number) {
+            if (number != 11 || testCase.dualWield) {
+                expected.push_back(worked[number - 1]);
+            }
+            for (const Insertion& insertion : testCase.insertions) {
+                if (insertion.after == number) {
+                    expected.insert(expected.end(), insertion.lines.begin(), insertion.lines.end());
+                }
+            }
+        }
+        EXPECT_EQ(buildGunDefinition(values), joinCrLf(expected)) << testCase.name;
+    }
+}
+
 TEST(GunDefinition, ValuesAreInsertedUnchanged) {
     struct Case {
         const char* name;

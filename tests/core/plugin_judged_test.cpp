@@ -38,9 +38,10 @@ using test::writeBytes;
 // A field of the gun maker and where the plugin finds its value.
 struct Field {
     std::string GunValues::*member;
-    const char* path;   // below the weapon's key; empty for the name, which is the key
-    bool quoted;        // written in double quotes, so blanks at either end are kept
-    const char* label;  // the label the gun maker shows beside it
+    const char* path;                      // below the weapon's key; empty for the name, which is the key
+    bool quoted;                           // written in double quotes, so blanks at either end are kept
+    const char* label;                     // the label the gun maker shows beside it
+    FireMode mode = FireMode::SingleShot;  // chosen while the field is typed into
 };
 
 const Field kName{&GunValues::name, "", false, "枪械名称"};
@@ -58,6 +59,17 @@ const Field kZoom{&GunValues::zoomAmount, "Scope.Zoom_Amount", false, "瞄准的
 const Field kAmmoItem{&GunValues::ammoItemId, "Ammo.Ammo_Item_ID", false, "子弹ID"};
 const Field kReloadAmount{&GunValues::reloadAmount, "Reload.Reload_Amount", false, "最大子弹数量"};
 const Field kReloadDuration{&GunValues::reloadDuration, "Reload.Reload_Duration", false, "换弹时间"};
+const Field kShotDelay{&GunValues::shotDelay, "Shooting.Delay_Between_Shots", false, "开火间隔"};
+const Field kFireRate{&GunValues::fireRate, "Fully_Automatic.Fire_Rate", false, "射速", FireMode::FullyAutomatic};
+// The shot delay typed while fully automatic, and while firing bursts.
+const Field kShotDelayAutomatic{&GunValues::shotDelay, "Shooting.Delay_Between_Shots", false, "开火间隔",
+                                FireMode::FullyAutomatic};
+const Field kShotDelayBursts{&GunValues::shotDelay, "Shooting.Delay_Between_Shots", false, "开火间隔",
+                             FireMode::Burstfire};
+const Field kShotsPerBurst{&GunValues::shotsPerBurst, "Burstfire.Shots_Per_Burst", false, "每次点射发数",
+                           FireMode::Burstfire};
+const Field kBurstShotDelay{&GunValues::burstShotDelay, "Burstfire.Delay_Between_Shots_In_Burst", false, "点射间隔",
+                            FireMode::Burstfire};
 
 // Whether a message refuses a value of the field: it names the field by its label and says nothing was written.
 bool refusesField(const std::string& message, const Field& field) {
@@ -365,6 +377,7 @@ TEST(JudgedAddition, HostileFieldValues) {
     judgeAdditions(added, directory);
 }
 
+// The refusal of the add action, and the warning that "复制结果" gives in its second line.
 TEST(JudgedAddition, RefusalSaysWhatYamlWouldDoWithTheField) {
     namespace values = messages::values;
     struct Row {
@@ -372,6 +385,7 @@ TEST(JudgedAddition, RefusalSaysWhatYamlWouldDoWithTheField) {
         std::string value;
         std::string message;
     };
+    const std::string gunCannotFire = "枪无法开火,每次开枪都会在聊天栏报错";
     const Row rows[] = {
         {kName, " NEW", valueRefusal(values::kBlanksAtEnds, {"枪械名称"})},
         {kName, "yes", valueRefusal(values::kReadAsOther, {"枪械名称", "yes", "true"})},
@@ -386,17 +400,42 @@ TEST(JudgedAddition, RefusalSaysWhatYamlWouldDoWithTheField) {
         {kDeathMessage, "a\"b", valueRefusal(values::kQuoteOrBackslash, {"使用枪械K人死亡后的广播信息"})},
         {kZoom, "&x 5", valueRefusal(values::kStructureFirst, {"瞄准的大小", "&"})},
         {kSpread, "\t4", valueRefusal(values::kTabFirst, {"子弹精准度"})},
+        {kSpeed, "-1", valueRefusal(values::kBelowLeast, {"射程", "-1", "射出去的东西会往后飞", "0"})},
+        {kDamage, "-5", valueRefusal(values::kBelowLeast, {"枪械威力", "-5", "插件会把它当作 0,枪没有伤害", "0"})},
+        {kZoom, "11", valueRefusal(values::kOutOfRange, {"瞄准的大小", "11", "插件不会开镜", "1", "10"})},
+        {kShotDelay, "-1", valueRefusal(values::kBelowLeast, {"开火间隔", "-1", "插件会把它当作 0,开枪没有间隔", "0"})},
+        {kShotDelayBursts, "0.5", valueRefusal(values::kNotWholeNumber, {"开火间隔", "0.5", "开枪没有间隔"})},
+        {kFireRate, "17", valueRefusal(values::kOutOfRange, {"射速", "17", gunCannotFire, "1", "16"})},
+        {kFireRate, "0", valueRefusal(values::kOutOfRange, {"射速", "0", gunCannotFire, "1", "16"})},
+        {kFireRate, "8.5", valueRefusal(values::kNotWholeNumber, {"射速", "8.5", gunCannotFire})},
+        {kFireRate, "", valueRefusal(values::kRequired, {"射速", "", gunCannotFire})},
+        {kShotsPerBurst, "0", valueRefusal(values::kBelowLeast, {"每次点射发数", "0", "点一下什么也射不出去", "1"})},
+        {kShotsPerBurst, "", valueRefusal(values::kRequired, {"每次点射发数", "", "点一下什么也射不出去"})},
+        {kBurstShotDelay, "-2",
+         valueRefusal(values::kBelowLeast, {"点射间隔", "-2", "插件会把它当作 0,一次点射的几发会同时射出", "0"})},
     };
     for (const Row& row : rows) {
         TempDir directory;
         const fs::path file = directory.path() / "defaultWeapons.yml";
         writeBytes(file, "A: 1");
         GunValues values = test::addableGun();
+        values.fireMode = row.field.mode;
+        values.fireRate = "10";
+        values.shotsPerBurst = "3";
         values.*row.field.member = row.value;
+        const std::string definition = buildGunDefinition(values);
         RecordingDesktop desktop;
-        addToWeaponsFile(buildGunDefinition(values), desktop, file);
+        addToWeaponsFile(definition, desktop, file);
         EXPECT_EQ(desktop.messages, std::vector<std::string>{row.message}) << row.value;
         EXPECT_EQ(readBytes(file), "A: 1") << row.value;
+
+        RecordingDesktop copied;
+        copyResult(definition, copied);
+        const std::string sentence = row.message.substr(0, row.message.size() - messages::kNotWritten.size());
+        EXPECT_EQ(copied.messages, std::vector<std::string>{std::string(messages::kCopyDone.text) + "\r\n" +
+                                                            std::string(messages::kCopyWarning) + sentence})
+            << row.value;
+        EXPECT_EQ(copied.clipboard, definition) << row.value;
     }
 }
 
@@ -798,10 +837,10 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
         {kDamage, H::WholeNumber, "1e3", refused},
         {kDamage, H::WholeNumber, "1:30", refused},
         {kDamage, H::WholeNumber, "~", refused},
-        {kSpeed, H::WholeNumber, "1", "1"},
-        {kSpeed, H::WholeNumber, "1000", "1000"},
-        {kSpeed, H::WholeNumber, "0", refused},
-        {kSpeed, H::WholeNumber, "1001", refused},
+        {kSpeed, H::WholeNumber, "0", "0"},
+        {kSpeed, H::WholeNumber, "1001", "1001"},
+        {kSpeed, H::WholeNumber, "2147483647", "2147483647"},
+        {kSpeed, H::WholeNumber, "-1", refused},
         {kSpeed, H::WholeNumber, "0.5", refused},
         {kAmount, H::WholeNumber, "1", "1"},
         {kAmount, H::WholeNumber, "12", "12"},
@@ -852,6 +891,47 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
         {kAmmoItem, H::ItemText, "", refused},
         {kAmmoItem, H::ItemText, "", "null", true, false},  // unused while ammunition is off: not written
         {kZoom, H::WholeNumber, "", "null", false, true},   // unused while the scope is off: not written
+        // A single shot: the delay between shots, written only when filled.
+        {kShotDelay, H::WholeNumber, "0", "0"},
+        {kShotDelay, H::WholeNumber, "2147483647", "2147483647"},
+        {kShotDelay, H::WholeNumber, "", "null"},
+        {kShotDelay, H::WholeNumber, "-1", refused},
+        {kShotDelay, H::WholeNumber, "0.5", refused},
+        {kShotDelay, H::WholeNumber, "5s", refused},
+        {kShotDelay, H::WholeNumber, "+4", "4"},
+        {kShotDelay, H::WholeNumber, "1_000", "1000"},
+        {kShotDelay, H::WholeNumber, "0x10", "16"},
+        // Fully automatic: a fire rate of 1 to 16, and no shot delay whatever was typed.
+        {kFireRate, H::WholeNumber, "1", "1"},
+        {kFireRate, H::WholeNumber, "16", "16"},
+        {kFireRate, H::WholeNumber, "0", refused},
+        {kFireRate, H::WholeNumber, "17", refused},
+        {kFireRate, H::WholeNumber, "-1", refused},
+        {kFireRate, H::WholeNumber, "8.5", refused},
+        {kFireRate, H::WholeNumber, "16.0", refused},
+        {kFireRate, H::WholeNumber, "", refused},
+        {kFireRate, H::WholeNumber, "010", refused},
+        {kFireRate, H::WholeNumber, "+4", "4"},
+        {kFireRate, H::WholeNumber, "1_0", "10"},
+        {kFireRate, H::WholeNumber, "0x10", "16"},
+        {kShotDelayAutomatic, H::WholeNumber, "3", "null"},
+        {kShotDelayAutomatic, H::WholeNumber, "4.5", "null"},
+        // Bursts: at least one shot a burst, delays of whole ticks from 0.
+        {kShotsPerBurst, H::WholeNumber, "1", "1"},
+        {kShotsPerBurst, H::WholeNumber, "2147483647", "2147483647"},
+        {kShotsPerBurst, H::WholeNumber, "0", refused},
+        {kShotsPerBurst, H::WholeNumber, "-3", refused},
+        {kShotsPerBurst, H::WholeNumber, "2.5", refused},
+        {kShotsPerBurst, H::WholeNumber, "", refused},
+        {kShotsPerBurst, H::WholeNumber, "+4", "4"},
+        {kBurstShotDelay, H::WholeNumber, "0", "0"},
+        {kBurstShotDelay, H::WholeNumber, "", "0"},
+        {kBurstShotDelay, H::WholeNumber, "-1", refused},
+        {kBurstShotDelay, H::WholeNumber, "1.5", refused},
+        {kBurstShotDelay, H::WholeNumber, "1_000", "1000"},
+        {kShotDelayBursts, H::WholeNumber, "0", "0"},
+        {kShotDelayBursts, H::WholeNumber, "-1", refused},
+        {kShotDelayBursts, H::WholeNumber, "0x10", "16"},
         {kProjectile, H::Projectile, "snowball", "snowball"},
         {kProjectile, H::Projectile, "ARROW", "arrow"},
         {kProjectile, H::Projectile, "laser", refused},
@@ -876,6 +956,24 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
         {kReloadAmount, H::WholeNumber, "30", "30"},
         {kReloadDuration, H::WholeNumber, "40", "40"},
         {kProjectile, H::Projectile, "egg", "egg"},
+        {kSpeed, H::WholeNumber, "0", "0"},
+        {kSpeed, H::WholeNumber, "10000", "10000"},
+        {kShotDelay, H::WholeNumber, "2", "2"},
+        {kShotDelay, H::WholeNumber, "5", "5"},
+        {kShotDelay, H::WholeNumber, "10", "10"},
+        {kShotDelay, H::WholeNumber, "20", "20"},
+        {kShotDelay, H::WholeNumber, "40", "40"},
+        {kFireRate, H::WholeNumber, "4", "4"},
+        {kFireRate, H::WholeNumber, "8", "8"},
+        {kFireRate, H::WholeNumber, "12", "12"},
+        {kFireRate, H::WholeNumber, "15", "15"},
+        {kShotDelayBursts, H::WholeNumber, "12", "12"},
+        {kShotsPerBurst, H::WholeNumber, "2", "2"},
+        {kShotsPerBurst, H::WholeNumber, "3", "3"},
+        {kShotsPerBurst, H::WholeNumber, "5", "5"},
+        {kBurstShotDelay, H::WholeNumber, "1", "1"},
+        {kBurstShotDelay, H::WholeNumber, "2", "2"},
+        {kBurstShotDelay, H::WholeNumber, "4", "4"},
     };
 
     TempDir directory;
@@ -890,6 +988,11 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
         GunValues values = test::addableGun();
         values.scopeEnabled = row.scopeOn;
         values.ammoEnabled = row.ammoOn;
+        values.fireMode = row.field.mode;
+        // The fire modes' fields as the gun maker opens with them, then the one typed.
+        values.fireRate = "10";
+        values.shotsPerBurst = "3";
+        values.burstShotDelay = "2";
         values.*row.field.member = row.typed;
         RecordingDesktop desktop;
         addToWeaponsFile(buildGunDefinition(values), desktop, file);
@@ -910,6 +1013,21 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
         ASSERT_TRUE(readings[i].readable) << label << ": " << readings[i].error;
         const auto& leaves = readings[i].leaves.at("M4A1");
         const auto& types = readings[i].types.at("M4A1");
+        // The chosen mode's module alone is enabled, and a fully automatic gun has no shot delay to stop it.
+        const bool automatic = row.field.mode == FireMode::FullyAutomatic;
+        const bool bursts = row.field.mode == FireMode::Burstfire;
+        for (const auto& [path, enabled] :
+             {std::pair{"Fully_Automatic.Enable", automatic}, std::pair{"Burstfire.Enable", bursts}}) {
+            if (enabled) {
+                EXPECT_EQ(types.count(path) ? types.at(path) + " " + leaves.at(path) : "none", "Boolean true")
+                    << label << ": " << path;
+            } else {
+                EXPECT_EQ(leaves.count(path), 0u) << label << ": " << path;
+            }
+        }
+        if (automatic) {
+            EXPECT_EQ(leaves.count("Shooting.Delay_Between_Shots"), 0u) << label;
+        }
         if (leaves.count(row.field.path) == 0) {
             EXPECT_EQ(*row.meant, "null") << label << ": not written";
             continue;

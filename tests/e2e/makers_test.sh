@@ -84,6 +84,108 @@ if [[ ! -e $dir/plugins && ! -e $e2e_elsewhere/plugins ]]; then pass "no folder 
 x_expect_typed_ink "$gun" gun_maker 编辑框_名称 A K 4 7
 kill "$x_program_pid"; wait "$x_program_pid" 2>/dev/null || true
 
+# The fire modes, chosen with the mouse wheel over 开火方式 as a person may, and judged by the plugin's reader.
+: "${VARNICK_JAVA:?}" "${VARNICK_JUDGE_CLASSPATH:?}"
+hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+
+# Prints each leaf of a weapon as the plugin's reader (SnakeYAML) reads a file: "PATH TYPE VALUE", or "unreadable".
+plugin_leaves() {
+    local weapon kind name path value type
+    weapon=$(hex "$2")
+    "$VARNICK_JAVA" -cp "$VARNICK_JUDGE_CLASSPATH" PluginReader UTF-8 "$1" |
+        while IFS=$'\t' read -r kind name path value type; do
+            [[ $kind == E ]] && echo unreadable
+            [[ $kind == L && $name == "$weapon" ]] || continue
+            printf '%b %s %b\n' "$(sed 's/../\\x&/g' <<<"$path")" "$type" "$(sed 's/../\\x&/g' <<<"$value")"
+        done
+}
+
+# Prints the type and value the plugin's reader gives a path of a weapon's leaves, or "none".
+leaf() {
+    local found
+    found=$(grep -m 1 "^$2 " <<<"$1" | cut -d' ' -f2-) || true
+    echo "${found:-none}"
+}
+
+# Turns the mouse wheel over 开火方式, down (button 5) or up (button 4), by a number of notches.
+wheel_fire_mode() {
+    local button=$1 notches=$2 x y
+    read -r x y < <(x_centre gun_maker 组合框_开火方式)
+    xdotool windowraise "$gun" mousemove --window "$gun" "$x" "$y" click --repeat "$notches" --delay 100 "$button"
+}
+
+# Generates and adds: a message comes, and the file keeps its bytes (the window tests read the refusals' texts).
+expect_refused() {
+    x_click "$gun" gun_maker 按钮1
+    x_click "$gun" gun_maker 按钮3
+    x_dismiss_message || fail "$1: no message"
+    expect_same_bytes "$1" "$e2e_tmp/kept" "$weapons"
+}
+
+# Generates and adds: a message comes, and the plugin's reader finds the weapon in the file.
+expect_added() {
+    x_click "$gun" gun_maker 按钮1
+    x_click "$gun" gun_maker 按钮3
+    x_dismiss_message || fail "$1: no message"
+    if [[ $(plugin_leaves "$weapons" "$2") == *Item_Information.Item_Name* ]]; then pass "$1"; else fail "$1: no weapon $2 in the file"; fi
+    cp "$weapons" "$e2e_tmp/kept"
+}
+
+dir=$(e2e_program_dir)
+mkdir -p "$dir/plugins/CrackShot/weapons"
+weapons="$dir/plugins/CrackShot/weapons/defaultWeapons.yml"
+printf 'A: 1\r\n' >"$weapons"
+cp "$weapons" "$e2e_tmp/kept"
+e2e_launch "$dir"
+gun=$(open_gun_maker)
+type_into 编辑框_开火间隔 5
+wheel_fire_mode 5 1
+type_into 编辑框_名称 AUTO
+type_into 编辑框_手持名称 "&eAUTO"
+for rate in 17 0 8.5; do
+    type_into 编辑框_射速 "$rate"
+    expect_refused "全自动 with 射速 $rate is refused, the file kept"
+done
+x_click "$gun" gun_maker 编辑框_射速
+x_keys "$gun" ctrl+a BackSpace
+expect_refused "全自动 with 射速 empty is refused, the file kept"
+type_into 编辑框_射速 10
+expect_added "全自动 with 射速 10 is added" AUTO
+leaves=$(plugin_leaves "$weapons" AUTO)
+expect_eq "全自动: Fully_Automatic.Enable read as true" "Boolean true" "$(leaf "$leaves" Fully_Automatic.Enable)"
+expect_eq "全自动: Fully_Automatic.Fire_Rate read as 10" "Integer 10" "$(leaf "$leaves" Fully_Automatic.Fire_Rate)"
+expect_eq "全自动: no Burstfire" "" "$(grep '^Burstfire' <<<"$leaves" || true)"
+expect_eq "全自动: no delay between shots, though 开火间隔 holds 5" "none" "$(leaf "$leaves" Shooting.Delay_Between_Shots)"
+
+wheel_fire_mode 5 1
+type_into 编辑框_名称 BURST
+type_into 编辑框_手持名称 "&eBURST"
+type_into 编辑框_点射发数 0
+expect_refused "点射 with 每次点射发数 0 is refused, the file kept"
+type_into 编辑框_点射发数 3
+type_into 编辑框_点射间隔 2
+expect_added "点射 with 3 and 2 is added" BURST
+leaves=$(plugin_leaves "$weapons" BURST)
+expect_eq "点射: Burstfire.Enable read as true" "Boolean true" "$(leaf "$leaves" Burstfire.Enable)"
+expect_eq "点射: Shots_Per_Burst read as 3" "Integer 3" "$(leaf "$leaves" Burstfire.Shots_Per_Burst)"
+expect_eq "点射: Delay_Between_Shots_In_Burst read as 2" "Integer 2" "$(leaf "$leaves" Burstfire.Delay_Between_Shots_In_Burst)"
+expect_eq "点射: the delay between bursts read as 5" "Integer 5" "$(leaf "$leaves" Shooting.Delay_Between_Shots)"
+expect_eq "点射: no Fully_Automatic" "" "$(grep '^Fully_Automatic' <<<"$leaves" || true)"
+
+# 射程 takes every whole number from 0, as the plugin does.
+wheel_fire_mode 4 2
+for speed in 0 10000; do
+    type_into 编辑框_名称 "R$speed"
+    type_into 编辑框_手持名称 "&eR$speed"
+    type_into 编辑框_射程 "$speed"
+    expect_added "射程 $speed is added" "R$speed"
+    expect_eq "射程 $speed reads back as typed" "Integer $speed" "$(leaf "$(plugin_leaves "$weapons" "R$speed")" Shooting.Projectile_Speed)"
+done
+leaves=$(plugin_leaves "$weapons" R0)
+expect_eq "单发 again: a delay between shots read as 5" "Integer 5" "$(leaf "$leaves" Shooting.Delay_Between_Shots)"
+expect_eq "单发 again: no module" "" "$(grep -E '^(Fully_Automatic|Burstfire)' <<<"$leaves" || true)"
+kill "$x_program_pid"; wait "$x_program_pid" 2>/dev/null || true
+
 # The grenades button opens the throwable maker; its result can be selected and copied by hand.
 dir=$(e2e_program_dir)
 e2e_launch "$dir"

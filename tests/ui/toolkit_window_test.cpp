@@ -28,6 +28,7 @@ struct Log {
     int creations = 0;
     bool visibleAtCreation = true;
     std::vector<bool> checkedInClick;
+    std::vector<int> chosenItems;
     std::vector<Event> mouse;
     std::vector<int> focus;
 };
@@ -57,6 +58,11 @@ bool onCreatedSetCaption(Window& window, const Event&) {
 
 bool onChecked(Window& window, const Event&) {
     g_log.checkedInClick.push_back(window.isChecked("勾"));
+    return true;
+}
+
+bool onChosen(Window& window, const Event&) {
+    g_log.chosenItems.push_back(window.comboIndex("组合"));
     return true;
 }
 
@@ -98,6 +104,7 @@ constexpr Binding kEventBindings[] = {
     //  control   event              handler
     {"",       kEventMain,        onCreatedSetCaption},
     {"勾",     kEventMain,        onChecked},
+    {"组合",   kEventMain,        onChosen},
     {"标签",   kEventLeftDown,    recordMouse},
     {"标签",   kEventLeftUp,      recordMouse},
     {"标签",   kEventDoubleClick, recordMouse},
@@ -287,6 +294,18 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_Space);
         liveWindow(kEventWindow)->setChecked("勾", false);  // a handler's change is no click
         QCOMPARE(g_log.checkedInClick, (std::vector<bool>{true, false, true}));
+    }
+
+    // Choosing another item fires the combo box's event 0 once, with the new item current; the stored one does not.
+    void comboBoxEventSeesNewItem() {
+        QVERIFY(openWindow(kEventWindow, nullptr, false));
+        auto* combo = qobject_cast<QComboBox*>(controlWidget(*liveWindow(kEventWindow), "组合"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Down);  // already the last item
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(g_log.chosenItems, (std::vector<int>{2, 3, 2}));
     }
 
     void doubleClickReportsSecondPressAsDoubleClick() {

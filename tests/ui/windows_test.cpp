@@ -2,9 +2,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <set>
@@ -33,12 +36,13 @@ using varnick::ui::testing::controlWidget;
 namespace {
 
 // Checks a maker's field list against its window: each control exists once, is of a kind that can fill its field
-// (a text from an edit box or combo box, a flag from a check box), and no field is filled twice.
-template <typename Record>
-void checkFieldList(const WindowDef& definition, std::span<const FieldBinding<Record>> fields) {
+// (a text from an edit box or combo box, a flag from a check box, a choice from a combo box), and no field is
+// filled twice.
+template <typename Record, typename Choice>
+void checkFieldList(const WindowDef& definition, std::span<const FieldBinding<Record, Choice>> fields) {
     std::set<std::string_view> controls;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const FieldBinding<Record>& field = fields[i];
+        const FieldBinding<Record, Choice>& field = fields[i];
         const std::string name(field.control);
         QVERIFY2(controls.insert(field.control).second, name.c_str());
         const ControlDef* control = nullptr;
@@ -46,20 +50,36 @@ void checkFieldList(const WindowDef& definition, std::span<const FieldBinding<Re
             if (candidate.name == field.control) control = &candidate;
         }
         QVERIFY2(control != nullptr, ("no control named " + name).c_str());
-        QVERIFY2((field.text != nullptr) != (field.flag != nullptr), name.c_str());
+        QVERIFY2((field.text != nullptr) + (field.flag != nullptr) + (field.choice != nullptr) == 1, name.c_str());
         if (field.flag != nullptr) {
             QVERIFY2(control->kind == ControlKind::CheckBox, (name + " cannot fill a flag").c_str());
+        } else if (field.choice != nullptr) {
+            QVERIFY2(control->kind == ControlKind::ComboBox, (name + " cannot fill a choice").c_str());
         } else {
             QVERIFY2(control->kind == ControlKind::EditBox || control->kind == ControlKind::ComboBox,
                      (name + " cannot fill a text").c_str());
             QVERIFY2(control->inputMode != InputMode::ReadOnly, (name + " is read-only").c_str());
         }
         for (std::size_t j = 0; j < i; ++j) {
-            const bool same = field.text != nullptr ? field.text == fields[j].text : field.flag == fields[j].flag;
+            const bool same = field.text != nullptr   ? field.text == fields[j].text
+                              : field.flag != nullptr ? field.flag == fields[j].flag
+                                                      : field.choice == fields[j].choice;
             QVERIFY2(!same, (name + " fills the same field as " + std::string(fields[j].control)).c_str());
         }
     }
 }
+
+// Makes a directory current for its lifetime, as the program's own directory is, then restores the former one.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const QString& directory) : m_former(QDir::currentPath()) { QDir::setCurrent(directory); }
+    ~CurrentDirectory() { QDir::setCurrent(m_former); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    QString m_former;
+};
 
 // What a person enters into one control: an edit box's text, or the item chosen in a combo box.
 struct Entry {
@@ -78,12 +98,14 @@ void enter(Window& window, const Entry& entry) {
 }
 
 // Compares every field the list names between the record read from the window and the one expected.
-template <typename Record>
-void compareFields(const Record& read, const Record& expected, std::span<const FieldBinding<Record>> fields) {
-    for (const FieldBinding<Record>& field : fields) {
+template <typename Record, typename Choice>
+void compareFields(const Record& read, const Record& expected, std::span<const FieldBinding<Record, Choice>> fields) {
+    for (const FieldBinding<Record, Choice>& field : fields) {
         const std::string name(field.control);
         if (field.flag != nullptr) {
             QVERIFY2(read.*field.flag == expected.*field.flag, name.c_str());
+        } else if (field.choice != nullptr) {
+            QVERIFY2(read.*field.choice == expected.*field.choice, name.c_str());
         } else {
             QVERIFY2(read.*field.text == expected.*field.text,
                      (name + ": read [" + read.*field.text + "], expected [" + expected.*field.text + "]").c_str());
@@ -96,7 +118,8 @@ constexpr Entry kGunEntries[] = {
     {"编辑框_名称", "名称"},  {"编辑框_手持名称", "手持名称"}, {"编辑框_枪械ID", "101"},   {"编辑框_介绍", "介绍"},
     {"编辑框_后坐力", "102"}, {"编辑框_射出数量", "103"},      {"组合框1", "egg"},         {"编辑框_威力", "104"},
     {"编辑框_射程", "105"},   {"编辑框_子弹精准", "106"},      {"编辑框4", "广播"},        {"编辑框5", "107"},
-    {"编辑框_子弹ID", "108"}, {"编辑框_子弹数量", "109"},      {"编辑框_换弹时间", "110"},
+    {"编辑框_子弹ID", "108"}, {"编辑框_子弹数量", "109"},      {"编辑框_换弹时间", "110"}, {"编辑框_开火间隔", "111"},
+    {"编辑框_射速", "112"},   {"编辑框_点射发数", "113"},      {"编辑框_点射间隔", "114"},
 };
 
 GunValues gunEntered() {
@@ -114,7 +137,11 @@ GunValues gunEntered() {
             .zoomAmount = "107",
             .ammoItemId = "108",
             .reloadAmount = "109",
-            .reloadDuration = "110"};
+            .reloadDuration = "110",
+            .shotDelay = "111",
+            .fireRate = "112",
+            .shotsPerBurst = "113",
+            .burstShotDelay = "114"};
 }
 
 constexpr Entry kThrowableEntries[] = {
@@ -235,29 +262,37 @@ private Q_SLOTS:
             }
             return 0;
         };
+        // Whether a label with the node's label stands in the control's group box, beside it.
+        const auto labelled = [&window](const GunNode& node, const ControlDef& control) {
+            for (const ControlDef& other : window.controls) {
+                if (other.kind == ControlKind::TransLabel && other.parent == control.parent &&
+                    other.text.substr(0, node.label.size()) == node.label)
+                    return true;
+            }
+            return false;
+        };
         int supplied = 0;
         for (const GunNode& node : gunNodes()) {
             if (node.label.empty()) continue;
             const std::string label(node.label);
             const ControlDef* control = nullptr;
             if (node.field != nullptr) {
-                for (const FieldBinding<GunValues>& field : gunMakerFields()) {
+                for (const auto& field : gunMakerFields()) {
                     if (field.text == node.field) control = testing::controlNamed(window, field.control);
                 }
                 QVERIFY2(control != nullptr, (label + ": no control fills the node's field").c_str());
-                // The label stands beside the field, in the same group box.
-                bool labelled = false;
-                for (const ControlDef& other : window.controls) {
-                    labelled = labelled || (other.kind == ControlKind::TransLabel && other.parent == control->parent &&
-                                            other.text.substr(0, node.label.size()) == node.label);
-                }
-                QVERIFY2(labelled, (label + ": no such label beside " + std::string(control->name)).c_str());
+                QVERIFY2(labelled(node, *control),
+                         (label + ": no such label beside " + std::string(control->name)).c_str());
                 ++supplied;
             } else {
-                // An option: the check box whose caption the label is.
+                // An option: the check box whose caption the label is, or the combo box of a choice beside it.
                 for (const ControlDef& other : window.controls) {
                     if (other.kind == ControlKind::CheckBox && other.text.substr(0, node.label.size()) == node.label)
                         control = &other;
+                }
+                for (const auto& field : gunMakerFields()) {
+                    const ControlDef* choice = testing::controlNamed(window, field.control);
+                    if (field.choice != nullptr && control == nullptr && labelled(node, *choice)) control = choice;
                 }
                 QVERIFY2(control != nullptr, (label + ": no such option").c_str());
             }
@@ -268,34 +303,45 @@ private Q_SLOTS:
         }
         // Every text the gun maker reads reaches a node of its own.
         int texts = 0;
-        for (const FieldBinding<GunValues>& field : gunMakerFields()) texts += field.text != nullptr ? 1 : 0;
+        for (const auto& field : gunMakerFields()) texts += field.text != nullptr ? 1 : 0;
         QCOMPARE(supplied, texts);
     }
 
-    // A distinct value in every field and one option ticked at a time: the record read back and the generated
-    // definition hold each value in its own field.
+    // A distinct value in every field, one option ticked or one fire mode chosen at a time: the record read back and
+    // the generated definition hold each value in its own field.
     void gunFormFillsItsRecord_data() {
         QTest::addColumn<QString>("ticked");
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("dualWield");
         QTest::addColumn<bool>("scope");
         QTest::addColumn<bool>("ammunition");
-        QTest::newRow("no option") << QString() << false << false << false;
-        QTest::newRow("dual wielding") << u"选择框_双枪"_qs << true << false << false;
-        QTest::newRow("scope") << u"选择框2"_qs << false << true << false;
-        QTest::newRow("ammunition") << u"选择框1"_qs << false << false << true;
+        QTest::addColumn<FireMode>("fireMode");
+        const FireMode single = FireMode::SingleShot;
+        QTest::newRow("no option") << QString() << u"单发"_qs << false << false << false << single;
+        QTest::newRow("dual wielding") << u"选择框_双枪"_qs << u"单发"_qs << true << false << false << single;
+        QTest::newRow("scope") << u"选择框2"_qs << u"单发"_qs << false << true << false << single;
+        QTest::newRow("ammunition") << u"选择框1"_qs << u"单发"_qs << false << false << true << single;
+        QTest::newRow("fully automatic") << QString() << u"全自动"_qs << false << false << false
+                                         << FireMode::FullyAutomatic;
+        QTest::newRow("bursts") << QString() << u"点射"_qs << false << false << false << FireMode::Burstfire;
     }
     void gunFormFillsItsRecord() {
         QFETCH(QString, ticked);
+        QFETCH(QString, mode);
         QFETCH(bool, dualWield);
         QFETCH(bool, scope);
         QFETCH(bool, ammunition);
+        QFETCH(FireMode, fireMode);
         Window& gun = open(gunMakerWindow());
         for (const Entry& entry : kGunEntries) enter(gun, entry);
         if (!ticked.isEmpty()) click(gun, ticked.toStdString());
+        const std::string modeText = mode.toStdString();
+        enter(gun, {"组合框_开火方式", modeText});
         GunValues expected = gunEntered();
         expected.dualWield = dualWield;
         expected.scopeEnabled = scope;
         expected.ammoEnabled = ammunition;
+        expected.fireMode = fireMode;
 
         compareFields(readRecord(gun, gunMakerFields()), expected, gunMakerFields());
         if (QTest::currentTestFailed()) return;
@@ -366,6 +412,10 @@ private Q_SLOTS:
         expected.recoilAmount = "1";
         expected.bulletSpread = "1";
         expected.deathMessage = "&b<shooter> 使用 xxx 把 <victim> 枪毙";
+        expected.fireRate = "10";
+        expected.shotsPerBurst = "3";
+        expected.burstShotDelay = "2";
+        compareFields(readRecord(gun, gunMakerFields()), expected, gunMakerFields());
         QCOMPARE(gun.text("编辑框_结果"), buildGunDefinition(expected));
 
         // A further press replaces the result instead of adding to it.
@@ -392,6 +442,100 @@ private Q_SLOTS:
         QCOMPARE(gun.text("编辑框_子弹ID"), std::string("341"));
     }
 
+    // Each fire mode's fields take input only while it is chosen, the shot delay never on a fully automatic gun;
+    // every text stays, and going back to a single shot gives the definition it gave before.
+    void gunFireModeGovernsItsFields() {
+        Window& gun = open(gunMakerWindow());
+        auto* mode = control<QComboBox>(gun, "组合框_开火方式");
+        const std::vector<std::string_view> fields{"编辑框_开火间隔", "编辑框_射速", "编辑框_点射发数",
+                                                   "编辑框_点射间隔"};
+        const auto enabled = [&] {
+            std::vector<bool> states;
+            for (auto f : fields) states.push_back(gun.isEnabled(f));
+            return states;
+        };
+        QCOMPARE(enabled(), (std::vector<bool>{true, false, false, false}));
+        click(gun, "按钮1");
+        const std::string single = gun.text("编辑框_结果");
+        gun.setText("编辑框_开火间隔", "4");
+
+        mode->setCurrentIndex(1);
+        QCOMPARE(gun.text("组合框_开火方式"), std::string("全自动"));
+        QCOMPARE(enabled(), (std::vector<bool>{false, true, false, false}));
+        mode->setCurrentIndex(2);
+        QCOMPARE(gun.text("组合框_开火方式"), std::string("点射"));
+        QCOMPARE(enabled(), (std::vector<bool>{true, false, true, true}));
+        QCOMPARE(gun.text("编辑框_开火间隔"), std::string("4"));
+        QCOMPARE(gun.text("编辑框_射速"), std::string("10"));
+
+        mode->setCurrentIndex(0);
+        QCOMPARE(enabled(), (std::vector<bool>{true, false, false, false}));
+        gun.setText("编辑框_开火间隔", "");
+        click(gun, "按钮1");
+        QCOMPARE(gun.text("编辑框_结果"), single);
+    }
+
+    // Typed into the real gun maker and added: a fire mode's value the plugin would not use is refused, naming the
+    // field, with the weapons file untouched; the values it uses go in.
+    void gunFireModeValuesAreCheckedOnAdding_data() {
+        QTest::addColumn<int>("downs");  // presses of the Down key in 开火方式
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusedLabel");  // empty where the gun is added
+        QTest::newRow("射速 17") << 1 << u"编辑框_射速"_qs << u"17"_qs << u"射速"_qs;
+        QTest::newRow("射速 0") << 1 << u"编辑框_射速"_qs << u"0"_qs << u"射速"_qs;
+        QTest::newRow("射速 8.5") << 1 << u"编辑框_射速"_qs << u"8.5"_qs << u"射速"_qs;
+        QTest::newRow("射速 empty") << 1 << u"编辑框_射速"_qs << QString() << u"射速"_qs;
+        QTest::newRow("射速 16") << 1 << u"编辑框_射速"_qs << u"16"_qs << QString();
+        QTest::newRow("每次点射发数 0") << 2 << u"编辑框_点射发数"_qs << u"0"_qs << u"每次点射发数"_qs;
+        QTest::newRow("点射间隔 -1") << 2 << u"编辑框_点射间隔"_qs << u"-1"_qs << u"点射间隔"_qs;
+        QTest::newRow("开火间隔 1.5") << 0 << u"编辑框_开火间隔"_qs << u"1.5"_qs << u"开火间隔"_qs;
+        QTest::newRow("射程 0") << 0 << u"编辑框_射程"_qs << u"0"_qs << QString();
+        QTest::newRow("射程 10000") << 0 << u"编辑框_射程"_qs << u"10000"_qs << QString();
+    }
+    void gunFireModeValuesAreCheckedOnAdding() {
+        QFETCH(int, downs);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusedLabel);
+        QTemporaryDir server;
+        QVERIFY(server.isValid());
+        QVERIFY(QDir(server.path()).mkpath(u"plugins/CrackShot/weapons"_qs));
+        const QString weapons = server.filePath(u"plugins/CrackShot/weapons/defaultWeapons.yml"_qs);
+        const QByteArray former("A: 1\r\n");
+        {
+            QFile file(weapons);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(former) == former.size());
+        }
+        const CurrentDirectory inServer(server.path());
+        Window& gun = open(gunMakerWindow());
+        QWidget* mode = controlWidget(gun, "组合框_开火方式");
+        mode->setFocus();
+        for (int i = 0; i < downs; ++i) QTest::keyClick(mode, Qt::Key_Down);
+        auto* box = control<QLineEdit>(gun, field.toStdString());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, typed);
+        click(gun, "按钮1");
+        click(gun, "按钮3");
+
+        QFile file(weapons);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        QCOMPARE(messages().size(), std::size_t{1});
+        const QString shown = toQString(messages()[0]);
+        if (refusedLabel.isEmpty()) {
+            QCOMPARE(shown, toQString(messages::kAddDone.text));
+            // In whichever charset the server reads: the plugin's reader judges the bytes in the core tests.
+            QVERIFY(after.startsWith(QByteArray(former + "\r\nM4A1:\r\n")));
+        } else {
+            QVERIFY2(shown.startsWith(refusedLabel + u' ') && shown.endsWith(toQString(messages::kNotWritten)),
+                     qPrintable(shown));
+            QCOMPARE(after, former);
+        }
+    }
+
     void secondDualWieldBoxChangesNothing() {
         Window& gun = open(gunMakerWindow());
         click(gun, "按钮1");
@@ -405,14 +549,26 @@ private Q_SLOTS:
         QVERIFY(gun.text("编辑框_结果").find("Dual_Wield: true") != std::string::npos);
     }
 
-    void comboOffersTheFourProjectiles() {
+    void combosOfferTheirItems_data() {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("the four projectiles")
+            << u"组合框1"_qs << QStringList{u"arrow"_qs, u"snowball"_qs, u"fireball"_qs, u"egg"_qs} << u"snowball"_qs;
+        QTest::newRow("the three fire modes")
+            << u"组合框_开火方式"_qs << QStringList{u"单发"_qs, u"全自动"_qs, u"点射"_qs} << u"单发"_qs;
+    }
+    void combosOfferTheirItems() {
+        QFETCH(QString, combo);
+        QFETCH(QStringList, items);
+        QFETCH(QString, current);
         Window& gun = open(gunMakerWindow());
-        auto* combo = control<QComboBox>(gun, "组合框1");
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-        QCOMPARE(items, (QStringList{u"arrow"_qs, u"snowball"_qs, u"fireball"_qs, u"egg"_qs}));
-        QCOMPARE(gun.text("组合框1"), std::string("snowball"));
-        QVERIFY(!combo->isEditable());
+        auto* box = control<QComboBox>(gun, combo.toStdString());
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+        QCOMPARE(offered, items);
+        QCOMPARE(gun.text(combo.toStdString()), current.toStdString());
+        QVERIFY(!box->isEditable());
     }
 
     void buttonsBeforeGenerating() {
@@ -432,22 +588,32 @@ private Q_SLOTS:
                                u"编辑框_手持名称"_qs, u"编辑框_介绍"_qs,     u"选择框1"_qs,         u"编辑框_射程"_qs,
                                u"编辑框_威力"_qs,     u"编辑框_枪械ID"_qs,   u"按钮1"_qs,           u"编辑框4"_qs,
                                u"选择框2"_qs,         u"组合框1"_qs,         u"编辑框_射出数量"_qs, u"选择框_双枪"_qs,
-                               u"编辑框_后坐力"_qs,   u"编辑框_子弹精准"_qs, u"按钮4"_qs,           u"选择框_双枪1"_qs};
-        QTest::newRow("as opened, wrapping round") << QStringList{} << (base + QStringList{base.first()});
+                               u"编辑框_后坐力"_qs,   u"编辑框_子弹精准"_qs, u"按钮4"_qs,           u"选择框_双枪1"_qs,
+                               u"组合框_开火方式"_qs, u"编辑框_开火间隔"_qs};
+        QTest::addColumn<int>("mode");
+        QTest::newRow("as opened, wrapping round") << QStringList{} << (base + QStringList{base.first()}) << 0;
         QStringList ammo = base;
         ammo.insert(ammo.indexOf(u"编辑框_射程"_qs), u"编辑框_子弹数量"_qs);
         ammo.insert(ammo.indexOf(u"编辑框_子弹数量"_qs), u"编辑框_子弹ID"_qs);
         ammo.insert(ammo.indexOf(u"按钮4"_qs), u"编辑框_换弹时间"_qs);
-        QTest::newRow("ammunition on") << QStringList{u"选择框1"_qs} << ammo;
+        QTest::newRow("ammunition on") << QStringList{u"选择框1"_qs} << ammo << 0;
         QStringList scope = base;
         scope.insert(scope.indexOf(u"组合框1"_qs), u"编辑框5"_qs);
-        QTest::newRow("scope on") << QStringList{u"选择框2"_qs} << scope;
+        QTest::newRow("scope on") << QStringList{u"选择框2"_qs} << scope << 0;
+        QStringList automatic = base;
+        automatic.replace(automatic.indexOf(u"编辑框_开火间隔"_qs), u"编辑框_射速"_qs);
+        QTest::newRow("fully automatic") << QStringList{} << automatic << 1;
+        QStringList bursts = base;
+        bursts << u"编辑框_点射发数"_qs << u"编辑框_点射间隔"_qs;
+        QTest::newRow("bursts") << QStringList{} << bursts << 2;
     }
     void gunFocusOrder() {
         QFETCH(QStringList, checks);
         QFETCH(QStringList, order);
+        QFETCH(int, mode);
         Window& gun = open(gunMakerWindow());
         for (const QString& box : checks) click(gun, box.toStdString());
+        control<QComboBox>(gun, "组合框_开火方式")->setCurrentIndex(mode);
         controlWidget(gun, "编辑框_结果")->setFocus();
         QCOMPARE(tabWalk(int(order.size())), order);
     }

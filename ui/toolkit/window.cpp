@@ -338,6 +338,10 @@ void Window::bindControl(std::size_t index) {
                 QObject::connect(text, &QPlainTextEdit::textChanged, m_router.get(), fireMain);
             }
             break;
+        case ControlKind::ComboBox:
+            QObject::connect(static_cast<QComboBox*>(widget), &QComboBox::currentIndexChanged, m_router.get(),
+                             fireMain);
+            break;
         default:
             break;
     }

@@ -124,12 +124,14 @@ Window* liveWindow(const WindowDef& definition);
 
 // Returns a record whose fields are read from the window's controls through a field list; fields the list does
 // not name keep their defaults.
-template <typename Record>
-Record readRecord(const Window& window, std::span<const FieldBinding<Record>> fields) {
+template <typename Record, typename Choice>
+Record readRecord(const Window& window, std::span<const FieldBinding<Record, Choice>> fields) {
     Record record{};
-    for (const FieldBinding<Record>& field : fields) {
+    for (const FieldBinding<Record, Choice>& field : fields) {
         if (field.flag != nullptr) {
             record.*field.flag = window.isChecked(field.control);
+        } else if (field.choice != nullptr) {
+            record.*field.choice = static_cast<Choice>(window.comboIndex(field.control));
         } else {
             record.*field.text = window.text(field.control);
         }

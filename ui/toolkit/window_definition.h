@@ -48,7 +48,8 @@ struct Geometry {
     int height = 0;
 };
 
-// Event indices: 0 is each kind's main event, the negative ones mean the same for every control.
+// Event indices: 0 is each kind's main event (a window's creation, a button's or check box's click, a change of an
+// edit box's content or of a combo box's current item), the negative ones mean the same for every control.
 inline constexpr int kEventMain = 0;
 inline constexpr int kEventLeftDown = -1;
 inline constexpr int kEventLeftUp = -2;
@@ -173,15 +174,18 @@ struct Binding {
 };
 
 // Which control fills one field of a values record: a text field takes an edit box's text or a combo box's
-// current text, a flag takes a check box's checked state.
-template <typename Record>
+// current text, a flag takes a check box's checked state, and a choice (of the record's one choice type, an enum
+// whose values count the combo box's items from 0) takes the index of a combo box's current item.
+template <typename Record, typename Choice = int>
 struct FieldBinding {
     constexpr FieldBinding(std::string_view control, std::string Record::*text) : control(control), text(text) {}
     constexpr FieldBinding(std::string_view control, bool Record::*flag) : control(control), flag(flag) {}
+    constexpr FieldBinding(std::string_view control, Choice Record::*choice) : control(control), choice(choice) {}
 
     std::string_view control;
     std::string Record::*text = nullptr;  // set for a text field
     bool Record::*flag = nullptr;         // set for a flag
+    Choice Record::*choice = nullptr;     // set for a choice
 };
 
 // The fixed description of one window. At most one live window exists per definition (by address).

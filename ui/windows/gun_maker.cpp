@@ -11,14 +11,26 @@ namespace varnick::ui {
 namespace {
 
 constexpr std::string_view kProjectiles[] = {"arrow", "snowball", "fireball", "egg"};
+// In the order of FireMode: the current item's index is the record's fire mode.
+constexpr std::string_view kFireModes[] = {"单发", "全自动", "点射"};
 constexpr FontSpec kGenerateFont{"微软雅黑", 29, 700};
 
 // Records in stacking order; the toolkit creates them from the last one up, which gives the Tab order.
 // clang-format off
 constexpr ControlDef kControls[] = {
     //           name              parent     left  top  width height  content
+    editBox    ("编辑框_点射间隔", "分组框6", {272,  88,  88,  16}, "2").disabled(),
+    transLabel ("透明标签24",      "分组框6", {184,  88,  88,  16}, "点射间隔[tick]"),
+    editBox    ("编辑框_点射发数", "分组框6", { 96,  88,  80,  16}, "3").disabled(),
+    transLabel ("透明标签23",      "分组框6", {  8,  88,  80,  16}, "每次点射发数"),
+    editBox    ("编辑框_射速",     "分组框6", { 96,  64, 264,  16}, "10").disabled(),
+    transLabel ("透明标签22",      "分组框6", {  8,  64,  88,  16}, "射速[1-16]"),
+    editBox    ("编辑框_开火间隔", "分组框6", { 96,  40, 264,  16}),
+    transLabel ("透明标签21",      "分组框6", {  8,  40,  88,  16}, "开火间隔[tick]"),
+    comboBox   ("组合框_开火方式", "分组框6", { 96,  16, 264,  20}, kFireModes, 0),
+    transLabel ("透明标签20",      "分组框6", {  8,  16,  88,  16}, "开火方式"),
     checkBox   ("选择框_双枪1",    "分组框4", {  8, 160,  72,  32}, "是否双枪"),
-    groupBox   ("分组框6",                    {560,   0, 368, 112}, "连发设置[未完成]"),
+    groupBox   ("分组框6",                    {560,   0, 368, 112}, "连发设置"),
     button     ("按钮4",           "分组框5", {  8, 168, 232,  24}, "制造附件?点我!"),
     editBox    ("编辑框_原文本",   "分组框5", {208,  96,  32,  32}).multiLineBox().hidden(),
     editBox    ("编辑框_换弹时间", "分组框3", { 88,  64, 152,  16}).disabled(),
@@ -70,7 +82,7 @@ constexpr ControlDef kControls[] = {
 };
 
 // Which control fills which field of the record that the generate button builds.
-constexpr FieldBinding<GunValues> kFields[] = {
+constexpr FieldBinding<GunValues, FireMode> kFields[] = {
     //  control              field
     {"编辑框_名称",      &GunValues::name},
     {"编辑框_手持名称",  &GunValues::heldName},
@@ -87,6 +99,11 @@ constexpr FieldBinding<GunValues> kFields[] = {
     {"编辑框_子弹ID",    &GunValues::ammoItemId},
     {"编辑框_子弹数量",  &GunValues::reloadAmount},
     {"编辑框_换弹时间",  &GunValues::reloadDuration},
+    {"编辑框_开火间隔",  &GunValues::shotDelay},
+    {"编辑框_射速",      &GunValues::fireRate},
+    {"编辑框_点射发数",  &GunValues::shotsPerBurst},
+    {"编辑框_点射间隔",  &GunValues::burstShotDelay},
+    {"组合框_开火方式",  &GunValues::fireMode},
     {"选择框_双枪",      &GunValues::dualWield},
     {"选择框2",          &GunValues::scopeEnabled},
     {"选择框1",          &GunValues::ammoEnabled},
@@ -98,7 +115,7 @@ bool doNothing(Window&, const Event&) {
 }
 
 bool onGenerate(Window& window, const Event&) {
-    window.setText("编辑框_结果", buildGunDefinition(readRecord<GunValues>(window, kFields)));
+    window.setText("编辑框_结果", buildGunDefinition(readRecord(window, gunMakerFields())));
     return true;
 }
 
@@ -126,6 +143,17 @@ bool onScopeOption(Window& window, const Event&) {
     return true;
 }
 
+// The fire mode's fields take input only while it is chosen, and the shot delay not on a fully automatic gun, which
+// the plugin would refuse to fire with one; every text stays.
+bool onFireMode(Window& window, const Event&) {
+    const auto mode = static_cast<FireMode>(window.comboIndex("组合框_开火方式"));
+    window.setEnabled("编辑框_开火间隔", mode != FireMode::FullyAutomatic);
+    window.setEnabled("编辑框_射速", mode == FireMode::FullyAutomatic);
+    for (const char* field : {"编辑框_点射发数", "编辑框_点射间隔"})
+        window.setEnabled(field, mode == FireMode::Burstfire);
+    return true;
+}
+
 bool onAttachment(Window&, const Event&) {
     showMessage(texts::kUnfinished);
     return true;
@@ -133,16 +161,17 @@ bool onAttachment(Window&, const Event&) {
 
 // clang-format off
 constexpr Binding kBindings[] = {
-    //  control          event        handler
-    {"",             kEventMain,  doNothing},
-    {"按钮1",        kEventMain,  onGenerate},
-    {"按钮2",        kEventMain,  onCopy},
-    {"按钮3",        kEventMain,  onAdd},
-    {"选择框1",      kEventMain,  onAmmoOption},
-    {"选择框2",      kEventMain,  onScopeOption},
-    {"选择框_双枪",  kEventMain,  doNothing},
-    {"按钮4",        kEventMain,  onAttachment},
-    {"编辑框_结果",  kEventMain,  doNothing},
+    //  control              event        handler
+    {"",                  kEventMain,  doNothing},
+    {"按钮1",             kEventMain,  onGenerate},
+    {"按钮2",             kEventMain,  onCopy},
+    {"按钮3",             kEventMain,  onAdd},
+    {"选择框1",           kEventMain,  onAmmoOption},
+    {"选择框2",           kEventMain,  onScopeOption},
+    {"选择框_双枪",       kEventMain,  doNothing},
+    {"组合框_开火方式",   kEventMain,  onFireMode},
+    {"按钮4",             kEventMain,  onAttachment},
+    {"编辑框_结果",       kEventMain,  doNothing},
 };
 // clang-format on
 
@@ -159,7 +188,7 @@ const WindowDef& gunMakerWindow() {
     return kGunMaker;
 }
 
-std::span<const FieldBinding<GunValues>> gunMakerFields() {
+std::span<const FieldBinding<GunValues, FireMode>> gunMakerFields() {
     return kFields;
 }
 

@@ -11,6 +11,6 @@ namespace varnick::ui {
 const WindowDef& gunMakerWindow();
 
 // Returns which control of the gun maker fills which field of the record it builds from.
-std::span<const FieldBinding<GunValues>> gunMakerFields();
+std::span<const FieldBinding<GunValues, FireMode>> gunMakerFields();
 
 }  // namespace varnick::ui

@@ -68,7 +68,7 @@ bool doNothing(Window&, const Event&) {
 }
 
 bool onGenerate(Window& window, const Event&) {
-    window.setText("编辑框_结果", buildThrowableDefinition(readRecord<ThrowableValues>(window, kFields)));
+    window.setText("编辑框_结果", buildThrowableDefinition(readRecord(window, throwableMakerFields())));
     return true;
 }
 
