@@ -1,8 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "core/plugin/server_version.h"
@@ -18,12 +16,5 @@ namespace varnick {
 // chooseEncoding). Reads the weapons file through the reader, never writes anything.
 AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view definitionUtf8,
                         const std::filesystem::path& weaponsFile, const ServerFacts& server = {});
-
-// Returns why the plugin would not hold the definition as the user typed it, as one sentence naming the field by
-// the label the gun maker shows, or nothing when every value would be held as typed. Reads no file.
-std::optional<std::string> definitionProblem(std::string_view definitionUtf8);
-
-// Returns a reader of a file by its path, opened on first use; it reports a read error if the file cannot be opened.
-FileReader plainFileReader(const std::filesystem::path& path);
 
 }  // namespace varnick

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/messages.h"
+#include "core/plugin/definition_check.h"
 #include "core/weapons_file/addition_plan.h"
 #include "core/weapons_file/locked_append.h"
 

@@ -17,6 +17,7 @@
 #include "core/plugin/plugin_yaml.h"
 #include "core/text/encoding.h"
 #include "core/weapons_file/addition_plan.h"
+#include "core/weapons_file/read_pass.h"
 #include "core/weapons_file/result_actions.h"
 #include "tests/core/plugin_judge.h"
 #include "tests/core/test_support.h"
