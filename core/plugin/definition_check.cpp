@@ -28,9 +28,8 @@ bool isSectionKey(std::string_view key) {
     return std::any_of(nodes.begin(), nodes.end(), [key](const GunNode& node) { return node.section == key; });
 }
 
-// Reads the definition's lines as the gun maker's builder writes them, finding every value the plugin would not
-// hold as typed; returns false when the lines hold no weapon.
-bool modelDefinition(std::string_view text, Definition& definition) {
+// Returns the definition's lines, which CR LF separates.
+std::vector<std::string_view> definitionLines(std::string_view text) {
     std::vector<std::string_view> lines;
     for (;;) {
         const std::size_t end = text.find("\r\n");
@@ -40,114 +39,156 @@ bool modelDefinition(std::string_view text, Definition& definition) {
         }
         text.remove_prefix(end + 2);
     }
+    return lines;
+}
 
-    // Collections open until a line of smaller indentation closes them: 0 the weapon, 1 its section.
-    bool weaponOpen = false;
-    bool weaponHasSection = false;
-    bool sectionOpen = false;
-    bool sectionHasEntry = false;
-    std::string_view section;
-    std::vector<std::string_view> sectionKeys;  // of the open weapon
-    std::vector<std::string_view> entryKeys;    // of the open section
-    const GunNode* node = &nameNode();
-    auto& events = definition.events;
-    // A key whose lines below it held entries closes a mapping; one without them has an empty value.
-    const auto close = [&](bool& open, bool hadEntries, std::size_t line) {
-        if (open) {
-            events.push_back(
-                {hadEntries ? YamlEventKind::MappingEnd : YamlEventKind::Scalar, {}, ScalarStyle::Plain, line});
+// Reads the definition's lines as the gun maker's builder writes them into a Definition, finding every value the
+// plugin would not hold as typed. Collections stay open until a line of smaller indentation closes them: the
+// weapon at 0, its section at 4.
+class DefinitionModel {
+public:
+    explicit DefinitionModel(Definition& definition) : m_definition(definition) {}
+
+    // Returns false when the lines hold no weapon.
+    bool read(std::string_view text) {
+        const std::vector<std::string_view> lines = definitionLines(text);
+        for (std::size_t number = 0; number < lines.size(); ++number) {
+            readLine(lines[number], number);
         }
-        open = false;
-    };
-    const auto closeSection = [&](std::size_t line) { close(sectionOpen, sectionHasEntry, line); };
-    const auto closeWeapon = [&](std::size_t line) {
-        closeSection(line);
-        close(weaponOpen, weaponHasSection, line);
-    };
-    const auto weaponIndex = [&] { return definition.weapons.empty() ? 0 : definition.weapons.size() - 1; };
-    const auto refuse = [&](const GunNode& refused, std::size_t line, std::string sentence) {
-        definition.refusals.push_back({weaponIndex(), refused.tabOrder, line, std::move(sentence)});
-    };
+        closeWeapon(lines.size() - 1);
+        return !m_definition.weapons.empty();
+    }
 
-    for (std::size_t number = 0; number < lines.size(); ++number) {
-        const std::string_view line = lines[number];
+private:
+    void readLine(std::string_view line, std::size_t number) {
         const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
         const std::string_view rest = line.substr(indent);
+        const bool beforeFirstName = m_definition.weapons.empty();
         bool fits = false;
         if (line.empty()) {
-            fits = !weaponOpen && definition.weapons.empty();  // only the empty line a gun definition begins with
-        } else if ((indent == 0 || (definition.weapons.empty() && indent != 4 && indent != 8)) && line.back() == ':') {
-            // A name line; blanks typed before the first name shift it, which the name's own check reports.
-            closeWeapon(number);
-            const std::string_view name = line.substr(0, line.size() - 1);
-            definition.weapons.push_back({name, {}, {}});
-            events.push_back({YamlEventKind::Scalar, trimBlanks(name), ScalarStyle::Plain, number});
-            node = &nameNode();
-            if (auto problem = valueProblem(*node, name)) {
-                refuse(*node, number, std::move(*problem));
-            }
-            weaponOpen = true;
-            weaponHasSection = false;
-            sectionKeys.clear();
-            fits = true;
-        } else if (indent == 4 && weaponOpen && !rest.empty()) {
-            const bool blankAfterColon = rest.size() >= 2 && rest.substr(rest.size() - 2) == ": ";
-            const std::string_view key = rest.substr(0, rest.size() - (blankAfterColon ? 2 : 1));
-            // A key given twice would let the later line win; the builders never repeat one.
-            if ((blankAfterColon || rest.back() == ':') && isSectionKey(key) &&
-                std::find(sectionKeys.begin(), sectionKeys.end(), key) == sectionKeys.end()) {
-                sectionKeys.push_back(key);
-                entryKeys.clear();
-                closeSection(number);
-                if (!weaponHasSection) {
-                    events.push_back({YamlEventKind::MappingStart, {}, ScalarStyle::Plain, number});
-                    weaponHasSection = true;
-                }
-                events.push_back({YamlEventKind::Scalar, key, ScalarStyle::Plain, number});
-                section = key;
-                sectionOpen = true;
-                sectionHasEntry = false;
-                fits = true;
-            }
-        } else if (indent == 8 && sectionOpen) {
-            const std::size_t colon = rest.find(": ");
-            const std::string_view key = rest.substr(0, colon);
-            const GunNode* entry =
-                colon != std::string_view::npos && isKeyText(key) ? findGunNode(section, key) : nullptr;
-            if (entry != nullptr && std::find(entryKeys.begin(), entryKeys.end(), key) == entryKeys.end()) {
-                node = entry;
-                entryKeys.push_back(key);
-                const std::string_view value = rest.substr(colon + 2);
-                definition.weapons.back().values.emplace_back(entry, value);
-                if (entry->kind == NodeKind::HeldName && value.size() >= 2) {
-                    definition.weapons.back().heldName = processedHeldName(value.substr(1, value.size() - 2));
-                }
-                if (auto problem = valueProblem(*entry, value)) {
-                    refuse(*entry, number, std::move(*problem));
-                }
-                if (!sectionHasEntry) {
-                    events.push_back({YamlEventKind::MappingStart, {}, ScalarStyle::Plain, number});
-                    sectionHasEntry = true;
-                }
-                events.push_back({YamlEventKind::Scalar, key, ScalarStyle::Plain, number});
-                if (entry->quoted && value.size() >= 2) {
-                    events.push_back(
-                        {YamlEventKind::Scalar, value.substr(1, value.size() - 2), ScalarStyle::DoubleQuoted, number});
-                } else {
-                    events.push_back({YamlEventKind::Scalar, trimBlanks(value), ScalarStyle::Plain, number});
-                }
-                fits = true;
-            }
+            fits = !m_weaponOpen && beforeFirstName;  // only the empty line a gun definition begins with
+        } else if ((indent == 0 || (beforeFirstName && indent != 4 && indent != 8)) && line.back() == ':') {
+            // Blanks typed before the first name shift its line, which the name's own check reports.
+            fits = nameLine(line.substr(0, line.size() - 1), number);
+        } else if (indent == 4 && m_weaponOpen && !rest.empty()) {
+            fits = sectionLine(rest, number);
+        } else if (indent == 8 && m_sectionOpen) {
+            fits = entryLine(rest, number);
         }
         // A line that does not fit belongs to the value before it that a line break pushed out of place.
-        definition.lineNodes.push_back(node);
+        m_definition.lineNodes.push_back(m_node);
         if (!fits) {
-            refuse(*node, number, fillParts(messages::values::kLineBreak, {nodeLabel(*node)}));
+            refuse(*m_node, number, fillParts(messages::values::kLineBreak, {nodeLabel(*m_node)}));
         }
     }
-    closeWeapon(lines.size() - 1);
-    return !definition.weapons.empty();
-}
+
+    // A name line opens a weapon and closes the one before.
+    bool nameLine(std::string_view name, std::size_t number) {
+        closeWeapon(number);
+        m_definition.weapons.push_back({name, {}, {}});
+        expect(YamlEventKind::Scalar, number, trimBlanks(name));
+        m_node = &nameNode();
+        if (auto problem = valueProblem(*m_node, name)) {
+            refuse(*m_node, number, std::move(*problem));
+        }
+        m_weaponOpen = true;
+        m_weaponHasSection = false;
+        m_sectionKeys.clear();
+        return true;
+    }
+
+    // A section line fits when it names a section of the node table that the weapon has not given yet; a key
+    // given twice would let the later line win, and the builders never repeat one.
+    bool sectionLine(std::string_view rest, std::size_t number) {
+        const bool blankAfterColon = rest.size() >= 2 && rest.substr(rest.size() - 2) == ": ";
+        const std::string_view key = rest.substr(0, rest.size() - (blankAfterColon ? 2 : 1));
+        if (!(blankAfterColon || rest.back() == ':') || !isSectionKey(key) ||
+            std::find(m_sectionKeys.begin(), m_sectionKeys.end(), key) != m_sectionKeys.end()) {
+            return false;
+        }
+        m_sectionKeys.push_back(key);
+        m_entryKeys.clear();
+        closeSection(number);
+        if (!m_weaponHasSection) {
+            expect(YamlEventKind::MappingStart, number);
+            m_weaponHasSection = true;
+        }
+        expect(YamlEventKind::Scalar, number, key);
+        m_section = key;
+        m_sectionOpen = true;
+        m_sectionHasEntry = false;
+        return true;
+    }
+
+    // An entry line fits when its key is a node of the open section not given yet; its value is checked as the
+    // plugin would hold it.
+    bool entryLine(std::string_view rest, std::size_t number) {
+        const std::size_t colon = rest.find(": ");
+        const std::string_view key = rest.substr(0, colon);
+        const GunNode* entry =
+            colon != std::string_view::npos && isKeyText(key) ? findGunNode(m_section, key) : nullptr;
+        if (entry == nullptr || std::find(m_entryKeys.begin(), m_entryKeys.end(), key) != m_entryKeys.end()) {
+            return false;
+        }
+        m_node = entry;
+        m_entryKeys.push_back(key);
+        const std::string_view value = rest.substr(colon + 2);
+        DefinedWeapon& weapon = m_definition.weapons.back();
+        weapon.values.emplace_back(entry, value);
+        if (entry->kind == NodeKind::HeldName && value.size() >= 2) {
+            weapon.heldName = processedHeldName(value.substr(1, value.size() - 2));
+        }
+        if (auto problem = valueProblem(*entry, value)) {
+            refuse(*entry, number, std::move(*problem));
+        }
+        if (!m_sectionHasEntry) {
+            expect(YamlEventKind::MappingStart, number);
+            m_sectionHasEntry = true;
+        }
+        expect(YamlEventKind::Scalar, number, key);
+        if (entry->quoted && value.size() >= 2) {
+            expect(YamlEventKind::Scalar, number, value.substr(1, value.size() - 2), ScalarStyle::DoubleQuoted);
+        } else {
+            expect(YamlEventKind::Scalar, number, trimBlanks(value));
+        }
+        return true;
+    }
+
+    void expect(YamlEventKind kind, std::size_t line, std::string_view value = {},
+                ScalarStyle style = ScalarStyle::Plain) {
+        m_definition.events.push_back({kind, value, style, line});
+    }
+
+    // A key whose lines below it held entries closes a mapping; one without them has an empty value.
+    void close(bool& open, bool hadEntries, std::size_t line) {
+        if (open) {
+            expect(hadEntries ? YamlEventKind::MappingEnd : YamlEventKind::Scalar, line);
+        }
+        open = false;
+    }
+
+    void closeSection(std::size_t line) { close(m_sectionOpen, m_sectionHasEntry, line); }
+
+    void closeWeapon(std::size_t line) {
+        closeSection(line);
+        close(m_weaponOpen, m_weaponHasSection, line);
+    }
+
+    void refuse(const GunNode& refused, std::size_t line, std::string sentence) {
+        const std::size_t weapon = m_definition.weapons.empty() ? 0 : m_definition.weapons.size() - 1;
+        m_definition.refusals.push_back({weapon, refused.tabOrder, line, std::move(sentence)});
+    }
+
+    Definition& m_definition;
+    bool m_weaponOpen = false;
+    bool m_weaponHasSection = false;
+    bool m_sectionOpen = false;
+    bool m_sectionHasEntry = false;
+    std::string_view m_section;
+    std::vector<std::string_view> m_sectionKeys;  // of the open weapon
+    std::vector<std::string_view> m_entryKeys;    // of the open section
+    const GunNode* m_node = &nameNode();          // the node of the last line that fit
+};
 
 ByteSource stringSource(std::string_view text) {
     return [text](char* buffer, std::size_t capacity) mutable -> std::optional<std::size_t> {
@@ -234,7 +275,7 @@ const GunNode& heldNameNode() {
 }
 
 std::optional<std::string> checkDefinition(std::string_view text, Definition& definition) {
-    const bool holdsWeapon = modelDefinition(text, definition);
+    const bool holdsWeapon = DefinitionModel(definition).read(text);
     if (!definition.refusals.empty()) {
         return std::min_element(definition.refusals.begin(), definition.refusals.end(),
                                 [](const ValueRefusal& a, const ValueRefusal& b) {
