@@ -1,164 +1,19 @@
 #include "core/weapons_file/read_pass.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 
 #include "core/plugin/plugin_values.h"
 #include "core/plugin/plugin_yaml.h"
-#include "core/text/encoding.h"
+#include "core/weapons_file/addition_source.h"
 
 namespace varnick {
 
 namespace {
 
 constexpr std::size_t kChunkSize = kReadChunkSize;
-
-// How many bytes at the start of a piece hold whole characters, so that the rest waits for the next piece.
-std::size_t wholeCharacters(std::string_view piece, FileEncoding encoding) {
-    const std::size_t size = piece.size();
-    if (encoding == FileEncoding::Utf8) {
-        // A lead byte within the last three bytes whose sequence goes on past the end.
-        for (std::size_t back = 1; back <= std::min<std::size_t>(3, size); ++back) {
-            const auto byte = static_cast<unsigned char>(piece[size - back]);
-            if (byte < 0x80 || byte >= 0xC0) {
-                const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-                return length > back ? size - back : size;
-            }
-        }
-        return size;
-    }
-    // Bytes below 0x40 are never trail bytes, so pairs can be counted from the last of them.
-    std::size_t at = size;
-    while (at > 0 && static_cast<unsigned char>(piece[at - 1]) >= 0x40) {
-        --at;
-    }
-    while (at < size) {
-        const auto byte = static_cast<unsigned char>(piece[at]);
-        if (byte >= 0x81 && byte <= 0xFE) {
-            if (at + 1 == size) {
-                break;
-            }
-            at += 2;
-        } else {
-            ++at;
-        }
-    }
-    return at;
-}
-
-// Hands the parser a file's text as UTF-8 as the server reads it, in its charset with U+FFFD for undecodable bytes,
-// then the definition; counts the file's line breaks as the parser counts them, so that events can be told apart
-// by the line they start on.
-class AdditionSource {
-public:
-    AdditionSource(const FileReader& reader, FileEncoding encoding, std::string_view definition)
-        : m_reader(reader),
-          m_encoding(encoding),
-          m_definition(definition),
-          // Converted pieces stay small enough for the converter's buffers to come from the heap, not fresh pages.
-          m_raw(encoding == FileEncoding::CodePage936 ? kChunkSize / 4 : kChunkSize) {}
-
-    std::optional<std::size_t> read(char* buffer, std::size_t capacity) {
-        while (m_pending.empty() && !m_fileDone) {
-            if (!refill()) {
-                return std::nullopt;
-            }
-        }
-        if (!m_pending.empty()) {
-            const std::size_t count = std::min(capacity, m_pending.size());
-            std::memcpy(buffer, m_pending.data(), count);
-            m_pending.remove_prefix(count);
-            return count;
-        }
-        const std::size_t count = std::min(capacity, m_definition.size());
-        if (count > 0) {
-            std::memcpy(buffer, m_definition.data(), count);
-            m_definition.remove_prefix(count);
-        }
-        return count;
-    }
-
-    // Whether every byte of the file has been handed over; only then is fileBreaks() final.
-    bool fileDone() const { return m_fileDone && m_pending.empty(); }
-    std::size_t fileBreaks() const { return m_breaks; }
-    bool fileEndsWithBreak() const { return m_endsWithBreak; }
-    bool readFailed() const { return m_readFailed; }
-
-private:
-    bool refill() {
-        // The bytes held back from the last piece, which has been handed over by now, go first.
-        std::memmove(m_raw.data(), m_raw.data() + m_carryAt, m_carry);
-        const std::optional<std::size_t> got = m_reader(m_offset, m_raw.data() + m_carry, m_raw.size() - m_carry);
-        if (!got) {
-            m_readFailed = true;
-            return false;
-        }
-        m_offset += *got;
-        std::size_t size = m_carry + *got;
-        m_carry = 0;
-        if (*got == 0) {
-            m_fileDone = true;
-            if (size == 0) {
-                return true;
-            }
-        }
-        std::string_view piece(m_raw.data(), size);
-        if (!m_fileDone) {
-            m_carryAt = wholeCharacters(piece, m_encoding);
-            m_carry = size - m_carryAt;
-            piece = piece.substr(0, m_carryAt);
-        }
-        if (m_encoding == FileEncoding::CodePage936) {
-            m_converted = fromCodePage936Replacing(piece);
-            m_pending = m_converted;
-        } else if (isValidUtf8(piece)) {
-            m_pending = piece;
-        } else {
-            m_converted = replaceMalformedUtf8(piece);
-            m_pending = m_converted;
-        }
-        countBreaks(m_pending);
-        if (!m_pending.empty()) {
-            m_endsWithBreak = m_pending.back() == '\n' || m_pending.back() == '\r';
-        }
-        return true;
-    }
-
-    void countBreaks(std::string_view text) {
-        m_breaks += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-        // A CR counts unless a line feed follows it, which was counted already.
-        for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
-            if (at + 1 < text.size() ? text[at + 1] != '\n' : true) {
-                ++m_breaks;
-            }
-        }
-        // A CR at the end of one piece was counted; if the next piece begins with LF, that LF is not a break.
-        if (m_crAtEnd && !text.empty() && text.front() == '\n') {
-            --m_breaks;
-        }
-        if (!text.empty()) {
-            m_crAtEnd = text.back() == '\r';
-        }
-    }
-
-    const FileReader& m_reader;
-    FileEncoding m_encoding;
-    std::string_view m_definition;
-    std::vector<char> m_raw;
-    std::size_t m_carryAt = 0;  // where the bytes of the raw buffer that belong to the next piece start
-    std::size_t m_carry = 0;    // and how many they are
-    std::string m_converted;
-    std::string_view m_pending;
-    std::uint64_t m_offset = 0;
-    std::size_t m_breaks = 0;
-    bool m_crAtEnd = false;
-    bool m_endsWithBreak = false;
-    bool m_fileDone = false;
-    bool m_readFailed = false;
-};
 
 // One reading of a file, with the definition after it or alone, event by event.
 class ReadPass {
