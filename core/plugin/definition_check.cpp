@@ -7,7 +7,7 @@
 
 #include "core/messages.h"
 #include "core/plugin/plugin_values.h"
-#include "core/text/encoding.h"
+#include "core/text/utf8.h"
 
 namespace varnick {
 

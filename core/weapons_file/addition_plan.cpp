@@ -10,6 +10,7 @@
 #include "core/plugin/definition_check.h"
 #include "core/plugin/plugin_values.h"
 #include "core/text/encoding.h"
+#include "core/text/utf8.h"
 #include "core/weapons_file/folder_survey.h"
 #include "core/weapons_file/read_pass.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/text/encoding.h"
+#include "core/text/utf8.h"
 
 namespace varnick {
 
@@ -13,11 +14,12 @@ namespace {
 std::size_t wholeCharacters(std::string_view piece, FileEncoding encoding) {
     const std::size_t size = piece.size();
     if (encoding == FileEncoding::Utf8) {
-        // A lead byte within the last three bytes whose sequence goes on past the end.
+        // A lead byte within the last three bytes whose sequence goes on past the end; a byte that starts no
+        // sequence is replaced on its own whatever follows, so it need not wait.
         for (std::size_t back = 1; back <= std::min<std::size_t>(3, size); ++back) {
             const auto byte = static_cast<unsigned char>(piece[size - back]);
-            if (byte < 0x80 || byte >= 0xC0) {
-                const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (!isUtf8Continuation(byte)) {
+                const auto length = static_cast<std::size_t>(std::max(utf8Lead(byte).length, 1));
                 return length > back ? size - back : size;
             }
         }

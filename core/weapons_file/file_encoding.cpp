@@ -8,6 +8,7 @@
 
 #include "core/plugin/plugin_values.h"
 #include "core/text/encoding.h"
+#include "core/text/utf8.h"
 
 namespace varnick {
 
@@ -203,23 +204,14 @@ void EncodingSurvey::feedByte(unsigned char byte) {
     }
     if (!continued) {
         m_utf8Start = m_offset;
-        m_utf8Low = 0x80;
-        m_utf8High = 0xBF;
-        if (byte < 0x80) {
+        const Utf8Lead lead = utf8Lead(byte);
+        m_utf8Low = lead.second;
+        m_utf8High = lead.secondLast;
+        if (lead.length == 1) {
             utf8Character(byte);
-        } else if (byte >= 0xC2 && byte <= 0xDF) {
-            m_utf8Pending = 1;
-            m_utf8Character = byte & 0x1F;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            m_utf8Pending = 2;
-            m_utf8Character = byte & 0x0F;
-            m_utf8Low = byte == 0xE0 ? 0xA0 : 0x80;   // overlong below U+0800
-            m_utf8High = byte == 0xED ? 0x9F : 0xBF;  // surrogates
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            m_utf8Pending = 3;
-            m_utf8Character = byte & 0x07;
-            m_utf8Low = byte == 0xF0 ? 0x90 : 0x80;   // overlong below U+10000
-            m_utf8High = byte == 0xF4 ? 0x8F : 0xBF;  // above U+10FFFF
+        } else if (lead.length > 1) {
+            m_utf8Pending = lead.length - 1;
+            m_utf8Character = lead.bits;
         } else {
             utf8Malformed();
         }
