@@ -8,8 +8,8 @@
 
 #include "core/messages.h"
 #include "core/plugin/plugin_yaml.h"
+#include "core/text/encoding.h"
 #include "core/text/utf8.h"
-#include "core/weapons_file/file_encoding.h"
 
 namespace varnick {
 

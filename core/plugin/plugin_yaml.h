@@ -99,4 +99,14 @@ struct ConstructedScalar {
 // (yes is a Boolean, 010 the Integer 8, 4.0 a Double, 2024-01-01 a date), a quoted one is a String.
 ConstructedScalar constructScalar(std::string_view value, ScalarStyle style);
 
+// Returns whether the YAML 1.1 reader refuses a code point anywhere in a stream: C0 controls other than tab,
+// line feed and carriage return, DEL, C1 controls other than NEL, surrogates, U+FFFE and U+FFFF.
+constexpr bool isRefusedByYamlReader(char32_t character) {
+    if (character < 0x80) {
+        return (character < 0x20 && character != '\t' && character != '\n' && character != '\r') || character == 0x7F;
+    }
+    return (character < 0xA0 && character != 0x85) || (character >= 0xD800 && character <= 0xDFFF) ||
+           character == 0xFFFE || character == 0xFFFF || character > 0x10FFFF;
+}
+
 }  // namespace varnick

@@ -172,4 +172,18 @@ ServerFacts findServer(const std::filesystem::path& serverDirectory, Platform pl
     return facts;
 }
 
+std::optional<FileEncoding> serverCharset(const ServerFacts& server) {
+    constexpr ServerVersion kUtf8Everywhere{1, 9, 0};
+    if (server.version && *server.version >= kUtf8Everywhere) {
+        return FileEncoding::Utf8;
+    }
+    if (server.platform == Platform::Unix) {
+        return FileEncoding::Utf8;
+    }
+    if (server.version) {
+        return FileEncoding::CodePage936;
+    }
+    return std::nullopt;
+}
+
 }  // namespace varnick

@@ -26,6 +26,9 @@ inline constexpr Platform kBuildPlatform = Platform::Windows;
 inline constexpr Platform kBuildPlatform = Platform::Unix;
 #endif
 
+// The charsets a server reads weapons files in, which are the encodings a definition can be appended in.
+enum class FileEncoding { Utf8, CodePage936 };
+
 // What is known of the server that reads the weapons file.
 struct ServerFacts {
     std::optional<ServerVersion> version;  // nothing when neither its log nor its jar tells
@@ -46,5 +49,10 @@ std::optional<ServerVersion> versionFromJarName(std::string_view fileName);
 // Returns what the server in a directory is, reading only: the version in the tail of its logs/latest.log, else in
 // the log's head, else the one version that the names of the jars in the directory agree on, else nothing.
 ServerFacts findServer(const std::filesystem::path& serverDirectory, Platform platform = kBuildPlatform);
+
+// Returns the charset the server reads every weapons file in, or nothing when only the files can tell: servers
+// from 1.9 on read UTF-8; older ones read the system's default charset, code page 936 on Chinese Windows and UTF-8
+// on Linux and macOS.
+std::optional<FileEncoding> serverCharset(const ServerFacts& server);
 
 }  // namespace varnick

@@ -3,6 +3,8 @@
 #include "core/platform/code_page_936.h"
 #include "core/text/utf8.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace varnick {
@@ -17,6 +19,20 @@ constexpr char kByteFF = '\xFF';
 bool isAscii(std::string_view text) {
     return asciiPrefixLength(text) == text.size();
 }
+
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+
+// Default_Ignorable_Code_Point of Unicode 15.
+// clang-format off
+constexpr Range kDefaultIgnorable[] = {
+    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},
+    {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+// clang-format on
 
 }  // namespace
 
@@ -97,6 +113,12 @@ std::optional<std::size_t> codePage936Length(std::string_view utf8) {
         return std::nullopt;
     }
     return bytes->size();
+}
+
+bool isDefaultIgnorable(char32_t character) {
+    const auto after = std::upper_bound(std::begin(kDefaultIgnorable), std::end(kDefaultIgnorable), character,
+                                        [](char32_t value, const Range& range) { return value < range.first; });
+    return after != std::begin(kDefaultIgnorable) && character <= std::prev(after)->last;
 }
 
 }  // namespace varnick

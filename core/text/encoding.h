@@ -24,4 +24,7 @@ bool canEncodeCodePage936(std::string_view utf8);
 // Returns how many code page 936 bytes a UTF-8 text takes, or nothing if it cannot be encoded.
 std::optional<std::size_t> codePage936Length(std::string_view utf8);
 
+// Returns whether a code point is Default_Ignorable_Code_Point: characters that converters may drop unseen.
+bool isDefaultIgnorable(char32_t character);
+
 }  // namespace varnick

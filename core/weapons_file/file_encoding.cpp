@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/plugin/plugin_values.h"
+#include "core/plugin/plugin_yaml.h"
 #include "core/text/encoding.h"
 #include "core/text/utf8.h"
 
@@ -26,10 +27,6 @@ bool hasControlByte(std::uint64_t word) {
     const std::uint64_t flipped = word ^ (kOnes * 0x7F);
     const std::uint64_t is7F = (flipped - kOnes) & ~flipped & kHighBits;
     return (below20 | is7F) != 0;
-}
-
-bool isAsciiControl(unsigned char byte) {
-    return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F;
 }
 
 bool inScore(const ReadingScore& score) {
@@ -100,20 +97,6 @@ bool isChinese(char32_t character) {
            gb2312Ideographs()[character - kFirstIdeograph];
 }
 
-struct Range {
-    char32_t first;
-    char32_t last;
-};
-
-// Default_Ignorable_Code_Point of Unicode 15.
-// clang-format off
-constexpr Range kDefaultIgnorable[] = {
-    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},
-    {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
-    {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
-};
-// clang-format on
-
 void count(ReadingScore& score, bool text) {
     if (inScore(score)) {
         ++(text ? score.text : score.other);
@@ -121,20 +104,6 @@ void count(ReadingScore& score, bool text) {
 }
 
 }  // namespace
-
-bool isDefaultIgnorable(char32_t character) {
-    const auto after = std::upper_bound(std::begin(kDefaultIgnorable), std::end(kDefaultIgnorable), character,
-                                        [](char32_t value, const Range& range) { return value < range.first; });
-    return after != std::begin(kDefaultIgnorable) && character <= std::prev(after)->last;
-}
-
-bool isRefusedByYamlReader(char32_t character) {
-    if (character < 0x80) {
-        return isAsciiControl(static_cast<unsigned char>(character));
-    }
-    return (character < 0xA0 && character != 0x85) || (character >= 0xD800 && character <= 0xDFFF) ||
-           character == 0xFFFE || character == 0xFFFF || character > 0x10FFFF;
-}
 
 void EncodingSurvey::utf8Character(char32_t character) {
     if (isRefusedByYamlReader(character) && !m_facts.utf8Problem) {
@@ -234,7 +203,7 @@ void EncodingSurvey::feedByte(unsigned char byte) {
         codePage936Malformed();
     } else if (byte == 0x80) {
         count(m_facts.codePage936Reading, false);
-    } else if (isAsciiControl(byte) && !m_facts.codePage936Problem) {
+    } else if (isRefusedByYamlReader(byte) && !m_facts.codePage936Problem) {
         m_facts.codePage936Problem = m_offset;
     }
 }
@@ -253,7 +222,7 @@ void EncodingSurvey::feed(std::string_view bytes) {
                 }
                 // Line ends and tabs are the control bytes of every line; only the others need a closer look.
                 if (hasControlByte(word) &&
-                    std::any_of(p, p + 8, [](unsigned char byte) { return isAsciiControl(byte); })) {
+                    std::any_of(p, p + 8, [](unsigned char byte) { return isRefusedByYamlReader(byte); })) {
                     break;
                 }
                 p += 8;
@@ -314,20 +283,6 @@ std::optional<FileEncoding> textCharset(const EncodingFacts& facts) {
         return FileEncoding::Utf8;
     }
     if (codePage936 > 0 && codePage936 > utf8) {
-        return FileEncoding::CodePage936;
-    }
-    return std::nullopt;
-}
-
-std::optional<FileEncoding> serverCharset(const ServerFacts& server) {
-    constexpr ServerVersion kUtf8Everywhere{1, 9, 0};
-    if (server.version && *server.version >= kUtf8Everywhere) {
-        return FileEncoding::Utf8;
-    }
-    if (server.platform == Platform::Unix) {
-        return FileEncoding::Utf8;
-    }
-    if (server.version) {
         return FileEncoding::CodePage936;
     }
     return std::nullopt;

@@ -8,9 +8,6 @@
 
 namespace varnick {
 
-// The encodings a definition can be appended in.
-enum class FileEncoding { Utf8, CodePage936 };
-
 // How much of a reading's non-ASCII text reads as text someone wrote.
 struct ReadingScore {
     // GB2312 ideographs, CJK punctuation and full-width forms; in UTF-8 also the letters of the Latin, Greek and
@@ -76,11 +73,6 @@ EncodingFacts surveyEncoding(std::string_view bytes);
 // ASCII only or its non-ASCII bytes read as text in neither charset (a few stray bytes from another editor).
 std::optional<FileEncoding> textCharset(const EncodingFacts& facts);
 
-// Returns the charset the server reads every weapons file in, or nothing when only the files can tell: servers
-// from 1.9 on read UTF-8; older ones read the system's default charset, code page 936 on Chinese Windows and UTF-8
-// on Linux and macOS.
-std::optional<FileEncoding> serverCharset(const ServerFacts& server);
-
 // How an addition to a file is to be written, or why it cannot be.
 struct EncodingChoice {
     enum Kind {
@@ -98,12 +90,5 @@ struct EncodingChoice {
 // the server's charset is unknown (Windows without a version), the file's own text decides, then
 // folderHoldsUtf8Text (whether another .yml file of the folder holds UTF-8 text), then code page 936.
 EncodingChoice chooseEncoding(const ServerFacts& server, const EncodingFacts& file, bool folderHoldsUtf8Text);
-
-// Returns whether a code point is Default_Ignorable_Code_Point: characters that converters may drop unseen.
-bool isDefaultIgnorable(char32_t character);
-
-// Returns whether the YAML 1.1 reader refuses a code point anywhere in a stream: C0 controls other than tab,
-// line feed and carriage return, DEL, C1 controls other than NEL, surrogates, U+FFFE and U+FFFF.
-bool isRefusedByYamlReader(char32_t character);
 
 }  // namespace varnick

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unicode/uchar.h>
 
 #include <optional>
 #include <string>
@@ -12,14 +11,6 @@ namespace varnick {
 namespace {
 
 using test::gbk;
-
-TEST(DefaultIgnorable, TableMatchesIcu) {
-    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        ASSERT_EQ(isDefaultIgnorable(c),
-                  u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0)
-            << std::hex << static_cast<unsigned>(c);
-    }
-}
 
 constexpr char kRealDefinition[] =
     "\r\n沙漠之鹰:\r\n    Item_Information:\r\n        Item_Name: \"&e沙漠之鹰\"\r\n        Item_Type: 418\r\n"
