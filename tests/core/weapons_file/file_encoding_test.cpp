@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/text/encoding.h"
+#include "core/text/utf8.h"
 #include "core/weapons_file/file_encoding.h"
 #include "tests/core/test_support.h"
 
@@ -168,6 +169,22 @@ TEST(EncodingSurvey, SameFactsInPiecesOfAnySize) {
             EXPECT_EQ(facts.codePage936Reading.other, whole.codePage936Reading.other);
             EXPECT_EQ(facts.utf8Problem, whole.utf8Problem) << "pieces of " << piece;
             EXPECT_EQ(facts.codePage936Problem, whole.codePage936Problem) << "pieces of " << piece;
+        }
+    }
+}
+
+// The survey, the validator and the server's reading must draw the line between well-formed and malformed UTF-8
+// at the same place, or a file would be judged in one charset and read in another.
+TEST(EncodingSurvey, TellsWellFormedUtf8AsTheValidatorAndTheServersReaderDo) {
+    const std::string tails[] = {"", "\x80", "\xBF\x80", "\x80x", "x"};
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int second = 0; second <= 0xFF; ++second) {
+            for (const std::string& tail : tails) {
+                const std::string bytes = std::string{static_cast<char>(lead), static_cast<char>(second)} + tail;
+                const bool valid = isValidUtf8(bytes);
+                ASSERT_EQ(surveyEncoding(bytes).validUtf8, valid) << std::hex << lead << " " << second << tail;
+                ASSERT_EQ(replaceMalformedUtf8(bytes) == bytes, valid) << std::hex << lead << " " << second << tail;
+            }
         }
     }
 }
