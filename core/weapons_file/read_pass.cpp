@@ -25,6 +25,7 @@ public:
           m_source(reader, encoding, definition != nullptr ? definitionText : std::string_view()),
           m_stream([this](char* buffer, std::size_t capacity) { return m_source.read(buffer, capacity); }) {}
 
+    // Reads to the end, or to where the definition stops reading as its lines say, and tells the outcome.
     PassOutcome run() {
         while (const YamlEvent* event = m_stream.next()) {
             if (!take(*event)) {
