@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "bench/report.h"
+#include "core/definitions/gun_definition.h"
+#include "core/definitions/throwable_definition.h"
 #include "core/desktop_services.h"
-#include "core/encoding.h"
-#include "core/gun_definition.h"
 #include "core/messages.h"
-#include "core/result_actions.h"
-#include "core/throwable_definition.h"
+#include "core/text/encoding.h"
+#include "core/weapons_file/result_actions.h"
 
 extern char** environ;
 

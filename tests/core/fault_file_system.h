@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/file_system.h"
+#include "core/platform/file_system.h"
 
 namespace varnick::test {
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/definitions/gun_definition.h"
 #include "core/desktop_services.h"
-#include "core/encoding.h"
-#include "core/gun_definition.h"
 #include "core/messages.h"
-#include "core/plugin_values.h"
-#include "core/server_version.h"
+#include "core/plugin/plugin_values.h"
+#include "core/plugin/server_version.h"
+#include "core/text/encoding.h"
 #include "tests/test_files.h"
 
 namespace varnick::test {

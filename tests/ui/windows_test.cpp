@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/encoding.h"
-#include "core/gun_definition.h"
-#include "core/gun_nodes.h"
+#include "core/definitions/gun_definition.h"
+#include "core/definitions/throwable_definition.h"
 #include "core/messages.h"
-#include "core/throwable_definition.h"
+#include "core/plugin/gun_nodes.h"
+#include "core/text/encoding.h"
 #include "tests/e2e/window_tables.h"
 #include "tests/ui/toolkit_test_support.h"
 #include "ui/texts.h"

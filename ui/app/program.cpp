@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_system.h"
+#include "core/platform/file_system.h"
 #include "ui/app/library_loader.h"
 #include "ui/app/program_directory.h"
 #include "ui/app/skin.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/file_system.h"
+#include "core/platform/file_system.h"
 #include "skin/skin_engine.h"
 #include "ui/app/library_loader.h"
 

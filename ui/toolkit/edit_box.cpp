@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/encoding.h"
+#include "core/text/encoding.h"
 #include "ui/toolkit/text.h"
 
 namespace varnick::ui {

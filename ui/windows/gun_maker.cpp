@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/gun_definition.h"
-#include "core/result_actions.h"
+#include "core/definitions/gun_definition.h"
+#include "core/weapons_file/result_actions.h"
 #include "ui/texts.h"
 #include "ui/toolkit/window.h"
 

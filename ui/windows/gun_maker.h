@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/gun_definition.h"
+#include "core/definitions/gun_definition.h"
 #include "ui/toolkit/window_definition.h"
 
 namespace varnick::ui {

@@ -1,6 +1,6 @@
 #include "ui/windows/throwable_maker.h"
 
-#include "core/throwable_definition.h"
+#include "core/definitions/throwable_definition.h"
 #include "ui/toolkit/window.h"
 
 namespace varnick::ui {

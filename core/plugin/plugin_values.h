@@ -1,0 +1,37 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/plugin/gun_nodes.h"
+
+namespace varnick {
+
+// Returns why the plugin would not hold a node's value as the user typed it, as one sentence that names the field
+// by its label, or nothing when the plugin holds it as typed. written is the value as the definition's line holds
+// it after the key's ": " (with its quotes, for a quoted node), or the weapon's name for the name node.
+std::optional<std::string> valueProblem(const GunNode& node, std::string_view written);
+
+// Returns a text without the blanks and tabs at either end, as YAML reads a plain value.
+std::string_view trimBlanks(std::string_view text);
+
+// Returns whether a character after a section sign makes a colour code: 0-9, a-f, k-o or r, in either case.
+bool isColourCode(char character);
+
+// Returns whether a text holds a character that the plugin's reader refuses, that breaks a line, or that a
+// converter may drop unseen.
+bool holdsUnreadableCharacter(std::string_view text);
+
+// Returns an item name as the plugin keeps it to tell weapons apart: every & becomes §, and the name's last colour
+// code is repeated at its end, or the name is wrapped in white when it has none.
+std::string processedHeldName(std::string_view heldName);
+
+// Returns a text with each %1 to %9 replaced by the part of that number, in one pass: a part is never searched.
+std::string fillParts(std::string_view text, std::initializer_list<std::string_view> parts);
+
+// Returns a value as a message shows it: at most a couple of dozen characters, cut with an ellipsis.
+std::string shownValue(std::string_view text);
+
+}  // namespace varnick
