@@ -254,9 +254,9 @@ make_package() {
     mkdir -p "$dist_dir"
     rm -f "$dist_dir/varnick-windows-x64.zip"
     (cd "$package" && zip -q -X "$dist_dir/varnick-windows-x64.zip" varnick.exe varnick.txt)
-    echo "windows: wrote $dist_dir/varnick-windows-x64.zip ($(du -k "$dist_dir/varnick-windows-x64.zip" | cut -f1) KB;" \
-        "varnick.exe $(du -k "$package/varnick.exe" | cut -f1) KB, its skin engine" \
-        "$(du -k "$build_dir/ui/carried/jedata.dll" | cut -f1) KB)"
+    kb() { echo "$(($(stat -c %s "$1") / 1024)) KB"; }
+    echo "windows: wrote $dist_dir/varnick-windows-x64.zip ($(kb "$dist_dir/varnick-windows-x64.zip"):" \
+        "varnick.exe $(kb "$package/varnick.exe"), its skin engine $(kb "$build_dir/ui/carried/jedata.dll"))"
 }
 
 run_tests() {
