@@ -52,6 +52,24 @@ struct Buffer {
     unsigned char* release() { return std::exchange(bytes, nullptr); }
 };
 
+// Reads a file of size bytes into buffer through readSome, which reads at most its count of bytes to its address
+// and returns how many it read, 0 at the end of the file or -1 on an error. A file that shrank meanwhile is read
+// as far as it goes.
+template <typename ReadSome>
+bool readInto(Buffer& buffer, std::size_t size, ReadSome readSome) {
+    buffer.bytes = static_cast<unsigned char*>(std::malloc(size + 1));
+    if (buffer.bytes == nullptr) return false;
+    std::size_t done = 0;
+    while (done < size) {
+        const long long count = readSome(buffer.bytes + done, size - done);
+        if (count < 0) return false;
+        if (count == 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    buffer.size = done;
+    return true;
+}
+
 #if defined(_WIN32)
 struct FileHandle {
     HANDLE handle;
@@ -76,20 +94,11 @@ bool readFile(const char* utf8Path, Buffer& buffer) {
         static_cast<unsigned long long>(size.QuadPart) > kMaximumSkinSize) {
         return false;
     }
-    buffer.size = static_cast<std::size_t>(size.QuadPart);
-    buffer.bytes = static_cast<unsigned char*>(std::malloc(buffer.size + 1));
-    if (buffer.bytes == nullptr) return false;
-    std::size_t done = 0;
-    while (done < buffer.size) {
+    return readInto(buffer, static_cast<std::size_t>(size.QuadPart), [&](unsigned char* to, std::size_t count) {
         DWORD read = 0;
-        if (!ReadFile(file.handle, buffer.bytes + done, static_cast<DWORD>(buffer.size - done), &read, nullptr)) {
-            return false;
-        }
-        if (read == 0) break;
-        done += read;
-    }
-    buffer.size = done;
-    return true;
+        return ReadFile(file.handle, to, static_cast<DWORD>(count), &read, nullptr) ? static_cast<long long>(read)
+                                                                                    : -1LL;
+    });
 }
 #else
 struct FileDescriptor {
@@ -107,19 +116,13 @@ bool readFile(const char* path, Buffer& buffer) {
         static_cast<unsigned long long>(status.st_size) > kMaximumSkinSize) {
         return false;
     }
-    buffer.size = static_cast<std::size_t>(status.st_size);
-    buffer.bytes = static_cast<unsigned char*>(std::malloc(buffer.size + 1));
-    if (buffer.bytes == nullptr) return false;
-    std::size_t done = 0;
-    while (done < buffer.size) {
-        const ssize_t count = read(file.fd, buffer.bytes + done, buffer.size - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        if (count == 0) break;
-        done += static_cast<std::size_t>(count);
-    }
-    buffer.size = done;
-    return true;
+    return readInto(buffer, static_cast<std::size_t>(status.st_size), [&](unsigned char* to, std::size_t count) {
+        ssize_t read = -1;
+        do {
+            read = ::read(file.fd, to, count);
+        } while (read < 0 && errno == EINTR);
+        return static_cast<long long>(read);
+    });
 }
 #endif
 
