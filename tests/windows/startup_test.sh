@@ -12,8 +12,8 @@ face_colour="#EEF0F4"
 expect_eq "the package holds one program and its text" "$(printf 'varnick.exe\nvarnick.txt')" \
     "$(unzip -Z1 "$VARNICK_WINDOWS_ZIP" | LC_ALL=C sort)"
 
-# A server directory with some of a server's own files.
-dir=$(win_program_dir)
+# A server directory with some of a server's own files, whose path the skin engine gets in UTF-8.
+dir=$(win_program_dir "服务器 皮肤")
 server_files=(plugins plugins/CrackShot plugins/CrackShot/weapons plugins/CrackShot/weapons/defaultWeapons.yml
     server.properties)
 mkdir -p "$dir/plugins/CrackShot/weapons"
