@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows package dist/varnick-windows-x64.zip: varnick.exe with the Qt DLLs, the
-# platform and style plugins and the compiler runtime. Qt and libyaml are built for Windows from
-# Debian's own sources into a cache outside the tree and reused while their source version and build
-# options stay the same.
+# Cross-builds the Windows package dist/varnick-windows-x64.zip: varnick.exe alone, with Qt, libyaml and the
+# compiler runtime linked in statically, and a short text saying what it is and where its source is. Qt and
+# libyaml are built for Windows from Debian's own sources into a cache outside the tree and reused while their
+# source version and build options stay the same.
 # Usage: scripts/windows.sh [--test]   (--test also runs the tests against the package under wine)
 # Environment: VARNICK_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/varnick), VARNICK_JOBS.
 set -euo pipefail
@@ -106,12 +106,17 @@ fetch_source() {
 host_multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)
 # The host's Qt provides moc, rcc and uic for the Windows build; its version must match the source.
 qt_host_prefix=/usr
+# Qt is built static, so that varnick.exe is one file, with the compiler runtime linked into what it builds; the
+# project imports the windows platform plugin and the windowsvista style into the program and the offscreen
+# platform (which needs FreeType) into the window tests. JPEG goes unused. Direct2D stays: Qt 6.4 builds its
+# DirectWrite font engine only with it, and the windows platform plugin does not link without that.
 qt_configure=(
     -xplatform win32-g++ -qt-host-path "$qt_host_prefix"
-    -release -shared -optimize-size
+    -release -static -static-runtime -optimize-size
     -no-opengl -no-dbus -no-icu -no-fontconfig
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-tabletevent
-    -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-doubleconversion -qt-freetype
+    -no-libjpeg
+    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-doubleconversion -qt-freetype
     -no-zstd -feature-testlib
     -nomake examples -nomake tests
 )
@@ -132,6 +137,7 @@ build_qt() {
     local version src key build
     version=$(source_version qt6-base)
     [[ -n $version ]] || { echo "windows: apt knows no source of qt6-base" >&2; return 1; }
+    qt_version=$version
     local host_version
     host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
     if [[ ${host_version%%[-+]*} != "${version%%[-+]*}" ]]; then
@@ -170,12 +176,13 @@ build_qt() {
     rm -rf "$build"
 }
 
-# libyaml is built as a DLL: its header then needs no definition to say how it is linked.
+# libyaml is linked statically; the project's build defines YAML_DECLARE_STATIC for its header when it finds a .a.
 build_libyaml() {
     local version src key build
     version=$(source_version libyaml)
     [[ -n $version ]] || { echo "windows: apt knows no source of libyaml" >&2; return 1; }
-    local options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF)
+    yaml_version=$version
+    local options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF)
     key=$(printf '%s\n' "$version" "${options[*]}" "$(cat "$toolchain")" | key_of)
     yaml_prefix=$cache/libyaml-${version//[:~]/_}-$key
     if [[ -f $yaml_prefix/.complete ]]; then
@@ -212,6 +219,14 @@ build_host_tools() {
 cross_cxx_flags=-Wno-restrict
 
 build_project() {
+    # A build directory configured against another Qt or libyaml would go on finding that one in its cache.
+    local prefixes="$qt_prefix;$yaml_prefix"
+    if [[ -f $build_dir/CMakeCache.txt && $(cat "$build_dir/.prefixes" 2>/dev/null) != "$prefixes" ]]; then
+        echo "windows: Qt or libyaml changed; configuring $build_dir afresh"
+        rm -rf "$build_dir"
+    fi
+    mkdir -p "$build_dir"
+    echo "$prefixes" >"$build_dir/.prefixes"
     cmake -S "$root" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$yaml_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix;$yaml_prefix" \
         -DQT_HOST_PATH="$qt_host_prefix" -DQT_HOST_PATH_CMAKE_DIR="$qt_host_prefix/lib/$host_multiarch/cmake" \
@@ -220,60 +235,28 @@ build_project() {
     cmake --build "$build_dir" --parallel "$jobs"
 }
 
-# Prints the DLLs a Windows binary imports.
-imported_dlls() {
-    "$triple-objdump" -p "$1" | awk '/DLL Name:/ { print $3 }'
-}
-
-# Copies into the package the DLLs that its binaries need and that Windows does not provide.
-copy_dependencies() {
-    local package=$1 runtime_dirs=("$qt_prefix/bin" "$yaml_prefix/bin") queue=() seen=" " file dll dir found
-    runtime_dirs+=("$(dirname "$("$triple-g++-posix" -print-libgcc-file-name)")")
-    runtime_dirs+=("/usr/$triple/lib")
-    mapfile -t queue < <(find "$package" -name '*.exe' -o -name '*.dll')
-    while ((${#queue[@]})); do
-        file=${queue[0]}
-        queue=("${queue[@]:1}")
-        while read -r dll; do
-            [[ $seen == *" ${dll,,} "* ]] && continue
-            seen+="${dll,,} "
-            found=
-            for dir in "${runtime_dirs[@]}"; do
-                if [[ -f $dir/$dll ]]; then
-                    found=$dir/$dll
-                    break
-                fi
-            done
-            [[ -n $found ]] || continue  # a system DLL
-            cp "$found" "$package/"
-            queue+=("$package/$dll")
-        done < <(imported_dlls "$file")
-    done
-}
-
+# Packs varnick.exe, stripped, with its text: the names and versions of what is linked into it and the commit.
 make_package() {
-    local package=$build_dir/package
+    local package=$build_dir/package version commit
     rm -rf "$package"
-    mkdir -p "$package/platforms" "$package/styles"
-    cp "$build_dir/ui/varnick.exe" "$package/"
-    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$package/platforms/"
-    cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$package/styles/"
-    copy_dependencies "$package"
-    "$triple-strip" --strip-unneeded "$package"/*.exe "$package"/*.dll "$package"/*/*.dll
+    mkdir -p "$package"
+    "$triple-strip" --strip-unneeded -o "$package/varnick.exe" "$build_dir/ui/varnick.exe"
+    version=$(sed -n 's/^project(Varnick VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+    commit=$(git -C "$root" describe --always --dirty --abbrev=12 2>/dev/null || echo unknown)
+    # UTF-8 with a byte-order mark and CR LF, so that every Notepad shows the Chinese line.
+    {
+        printf '\xef\xbb\xbf'
+        sed -e "s/@VERSION@/$version/g" -e "s/@COMMIT@/$commit/g" \
+            -e "s/@QT_VERSION@/${qt_version%%[-+]*}/g" -e "s/@QT_SOURCE_VERSION@/$qt_version/g" \
+            -e "s/@LIBYAML_SOURCE_VERSION@/$yaml_version/g" -e 's/$/\r/' \
+            "$root/assets/platform/windows/varnick.txt.in"
+    } >"$package/varnick.txt"
     mkdir -p "$dist_dir"
     rm -f "$dist_dir/varnick-windows-x64.zip"
-    (cd "$package" && zip -qr -X "$dist_dir/varnick-windows-x64.zip" .)
-    echo "windows: wrote $dist_dir/varnick-windows-x64.zip ($(du -h "$dist_dir/varnick-windows-x64.zip" | cut -f1))"
-}
-
-# Gathers the window tests with the DLLs they need and the offscreen platform plugin.
-make_ui_tests() {
-    local dir=$build_dir/ui-tests
-    rm -rf "$dir"
-    mkdir -p "$dir/platforms"
-    cp "$build_dir"/tests/ui/*_test.exe "$dir/"
-    cp "$qt_prefix/plugins/platforms/qoffscreen.dll" "$dir/platforms/"
-    copy_dependencies "$dir"
+    (cd "$package" && zip -q -X "$dist_dir/varnick-windows-x64.zip" varnick.exe varnick.txt)
+    kb() { echo "$(($(stat -c %s "$1") / 1024)) KB"; }
+    echo "windows: wrote $dist_dir/varnick-windows-x64.zip ($(kb "$dist_dir/varnick-windows-x64.zip"):" \
+        "varnick.exe $(kb "$package/varnick.exe"), its skin engine $(kb "$build_dir/ui/carried/jedata.dll"))"
 }
 
 run_tests() {
@@ -282,7 +265,7 @@ run_tests() {
         echo "windows: test $test"
         VARNICK_WINDOWS_ZIP=$dist_dir/varnick-windows-x64.zip \
             VARNICK_CORE_TESTS_EXE=$build_dir/tests/core/varnick_core_tests.exe \
-            VARNICK_UI_TESTS_DIR=$build_dir/ui-tests \
+            VARNICK_UI_TESTS_DIR=$build_dir/tests/ui \
             VARNICK_HOLD_FILE_EXE=$build_dir/tests/windows/varnick_hold_file.exe \
             VARNICK_CONTROL_CENTRE=$host_build_dir/tests/e2e/varnick_control_centre \
             VARNICK_WINDOW_INK=$host_build_dir/tests/e2e/varnick_window_ink \
@@ -302,7 +285,6 @@ stage host-tools build_host_tools
 stage cross-build build_project
 stage package make_package
 if ((run_tests)); then
-    stage ui-tests make_ui_tests
     stage tests run_tests
 fi
 echo "windows: finished in $((SECONDS - script_start)) s"

@@ -1,5 +1,5 @@
-// Builds a skin file from its source: varnick_skin_pack SOURCE.ini OUTPUT.she [RESOURCES.rcc]. RESOURCES.rcc is
-// Qt binary resource data (rcc --binary) with the pictures the look names.
+// Builds a skin file from its source: varnick_skin_pack SOURCE.ini OUTPUT.she. The pictures that the source's
+// [Pictures] names are read from PNG files relative to SOURCE.ini.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,8 +22,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: varnick_skin_pack SOURCE.ini OUTPUT.she [RESOURCES.rcc]\n";
+    if (argc != 3) {
+        std::cerr << "usage: varnick_skin_pack SOURCE.ini OUTPUT.she\n";
         return 2;
     }
     const std::filesystem::path sourcePath = argv[1];
@@ -37,13 +37,14 @@ int main(int argc, char* argv[]) {
         std::cerr << sourcePath.string() << ": " << source.error << '\n';
         return 1;
     }
-    if (argc == 4) {
-        const auto resources = readFile(argv[3]);
-        if (!resources || resources->empty()) {
-            std::cerr << argv[3] << ": cannot read\n";
+    for (const auto& file : source.pictureFiles) {
+        const std::filesystem::path path = sourcePath.parent_path() / std::u8string(file.path.begin(), file.path.end());
+        const auto png = readFile(path);
+        if (!png || !png->starts_with(varnick::skin::kPngSignature)) {
+            std::cerr << path.string() << ": cannot read a PNG picture\n";
             return 1;
         }
-        source.skin.resources = *resources;
+        source.skin.pictures.push_back({file.name, *png});
     }
     const std::string packed = varnick::skin::packSkin(source.skin);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

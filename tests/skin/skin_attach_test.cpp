@@ -1,4 +1,6 @@
-// The carried skin engine as the program uses it: written out, bound, attached, and released.
+// The carried skin engine as the program uses it: written out, bound, describing the skin's look, which the program
+// applies, and released.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <filesystem>
 
 #include "skin/skin_engine.h"
@@ -22,6 +25,7 @@
 #include "ui/app/library_loader.h"
 #include "ui/app/program_directory.h"
 #include "ui/app/skin.h"
+#include "ui/app/skin_style.h"
 
 using namespace varnick;
 using test::readBytes;
@@ -62,6 +66,31 @@ bool skinStyleApplied() {
     return qobject_cast<QProxyStyle*>(qApp->style()) != nullptr;
 }
 
+SkinH_AttachExFunction boundAttach(const fs::path& directory) {
+    return reinterpret_cast<SkinH_AttachExFunction>(ui::bindLibraryFunction(directory, "jedata.dll", "SkinH_AttachEx"));
+}
+
+// A look that no engine would describe, to see whether a refusal touched it.
+SkinH_Look scribbledLook() {
+    SkinH_Look look;
+    std::memset(&look, 0xA5, sizeof look);
+    look.size = sizeof look;
+    return look;
+}
+
+bool sameBytes(const SkinH_Look& left, const SkinH_Look& right) {
+    return std::memcmp(&left, &right, sizeof left) == 0;
+}
+
+QColor colourOf(const SkinH_Colour& colour) {
+    return colour.given != 0 ? QColor(colour.red, colour.green, colour.blue, colour.alpha) : QColor();
+}
+
+std::string pictureBytes(const SkinH_Picture& picture) {
+    return picture.png == nullptr ? std::string()
+                                  : std::string(reinterpret_cast<const char*>(picture.png), picture.size);
+}
+
 }  // namespace
 
 class SkinAttachTest : public QObject {
@@ -92,16 +121,15 @@ private Q_SLOTS:
         QCOMPARE(readBytes(pathOf(dir) / "jedata.dll"), resourceBytes(ui::kCarriedSkinLibraryResource));
         QCOMPARE(readBytes(pathOf(dir) / u8"皮肤.she"), resourceBytes(ui::kCarriedSkinFileResource));
         const skin::Skin expected = carriedSkin();
-        const auto* style = qobject_cast<QProxyStyle*>(qApp->style());
+        const auto* style = dynamic_cast<const ui::SkinStyle*>(qApp->style());
         QVERIFY(style != nullptr);
         QCOMPARE(style->baseStyle()->name(), QString::fromStdString(expected.styleName).toLower());
-        // Every picture the look names comes with the skin.
-        QVERIFY(!expected.look.empty());
-        for (const auto& value : expected.look) {
-            if (value.value.starts_with(":/")) {
-                QVERIFY2(QFile::exists(QString::fromStdString(value.value)), value.value.c_str());
-            }
-        }
+        // Both arrows come with the skin and decode.
+        QCOMPARE(expected.pictures.size(), std::size_t(2));
+        QCOMPARE(style->look().comboArrow.size(), QSize(9, 5));
+        QCOMPARE(style->look().comboArrowDisabled.size(), QSize(9, 5));
+        // The whole palette comes from the skin, so every role of the engine's order meets Qt's role of that name.
+        QVERIFY2(expected.palette.size() >= skin::kPaletteRoleCount, "the carried skin sets every role");
         for (const auto& entry : expected.palette) {
             if (entry.group != skin::PaletteGroup::All) continue;
             const int role = QMetaEnum::fromType<QPalette::ColorRole>().keyToValue(entry.role.c_str());
@@ -273,27 +301,95 @@ private Q_SLOTS:
         QVERIFY(!skinStyleApplied());
     }
 
+    // The engine's description of the carried skin holds what the skin file says, by a reader of its own.
+    void engineDescribesTheCarriedSkin() {
+        QTemporaryDir dir;
+        QVERIFY(ui::attachSkin(pathOf(dir)));
+        const auto attach = boundAttach(pathOf(dir));
+        QVERIFY(attach != nullptr);
+        SkinH_Look look = scribbledLook();
+        QCOMPARE(attach(reinterpret_cast<const char*>((pathOf(dir) / u8"皮肤.she").u8string().c_str()), &look),
+                 int(SKINH_OK));
+
+        const skin::Skin expected = carriedSkin();
+        QCOMPARE(QByteArray(look.style), QByteArray::fromStdString(expected.styleName));
+        const auto roleOf = [](const std::string& name) {
+            const auto names = skin::paletteRoleNames();
+            return std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
+        };
+        for (const auto& entry : expected.palette) {
+            if (entry.group == skin::PaletteGroup::Disabled) {
+                QCOMPARE(colourOf(look.palette[SKINH_GROUP_DISABLED][roleOf(entry.role)]),
+                         QColor(entry.red, entry.green, entry.blue, entry.alpha));
+            }
+        }
+        // Entries for every group apply first; the disabled group's own entries then override them.
+        QCOMPARE(colourOf(look.palette[SKINH_GROUP_ACTIVE][SKINH_ROLE_TEXT]), QColor(0x1f, 0x23, 0x29));
+        QCOMPARE(colourOf(look.palette[SKINH_GROUP_INACTIVE][SKINH_ROLE_TEXT]), QColor(0x1f, 0x23, 0x29));
+        QCOMPARE(colourOf(look.palette[SKINH_GROUP_DISABLED][SKINH_ROLE_TEXT]), QColor(0x9a, 0xa0, 0xa8));
+        QCOMPARE(colourOf(look.border), carriedLookColour("Border"));
+        QCOMPARE(colourOf(look.comboSeparator), carriedLookColour("ComboSeparator"));
+        QCOMPARE(look.buttonRadius, 3);
+        QCOMPARE(look.frameRadius, 4);
+        QCOMPARE(pictureBytes(look.comboArrow), readBytes(fs::path(VARNICK_SKIN_SOURCE_DIR) / "images/arrow-down.png"));
+        QCOMPARE(pictureBytes(look.comboArrowDisabled),
+                 readBytes(fs::path(VARNICK_SKIN_SOURCE_DIR) / "images/arrow-down-disabled.png"));
+    }
+
+    // A skin without look values leaves their colours and radii to the program, which takes them from the palette.
+    void lookValuesTheSkinLeavesOut() {
+        QTemporaryDir dir;
+        QVERIFY(ui::attachSkin(pathOf(dir)));
+        skin::Skin bare = carriedSkin();
+        bare.look.clear();
+        bare.pictures.clear();
+        const fs::path file = pathOf(dir) / "bare.she";
+        writeBytes(file, skin::packSkin(bare));
+        SkinH_Look look = scribbledLook();
+        QCOMPARE(boundAttach(pathOf(dir))(file.string().c_str(), &look), int(SKINH_OK));
+        QCOMPARE(look.border.given, uint8_t(0));
+        QCOMPARE(look.editRadius, -1);
+        QVERIFY(look.comboArrow.png == nullptr);
+        QVERIFY(ui::applyLook(look));
+        const auto* style = dynamic_cast<const ui::SkinStyle*>(qApp->style());
+        QVERIFY(style != nullptr);
+        QCOMPARE(style->look().border, QApplication::palette().color(QPalette::Active, QPalette::Dark));
+        QCOMPARE(style->look().editRadius, 2);
+        QVERIFY(style->look().comboArrow.isNull());
+    }
+
     void refusedSkinFilesChangeNothing_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("expected");
         const std::string good = resourceBytes(ui::kCarriedSkinFileResource);
-        skin::Skin unknownStyle = carriedSkin();
-        unknownStyle.styleName = "NoSuchStyle";
-        const std::string unknownStyleFile = skin::packSkin(unknownStyle);
-        skin::Skin badLook = carriedSkin();
-        badLook.look.push_back({"Border", "#b4bac"});
-        const std::string badLookFile = skin::packSkin(badLook);
-        std::string newer = good;
-        newer[4] = 2;
+        const auto changed = [](auto change) {
+            skin::Skin skin = carriedSkin();
+            change(skin);
+            return QByteArray::fromStdString(skin::packSkin(skin));
+        };
+        std::string older = good;
+        older[4] = 1;
         std::string damaged = good;
         damaged.back() ^= 1;
 
         QTest::newRow("missing file") << QByteArray() << int(SKINH_ERROR_FILE);
-        QTest::newRow("bad magic") << QByteArray("SHE.\x01\x00") << int(SKINH_ERROR_NOT_A_SKIN);
-        QTest::newRow("newer version") << QByteArray::fromStdString(newer) << int(SKINH_ERROR_VERSION);
+        QTest::newRow("bad magic") << QByteArray("SHE.\x02\x00") << int(SKINH_ERROR_NOT_A_SKIN);
+        QTest::newRow("older version") << QByteArray::fromStdString(older) << int(SKINH_ERROR_VERSION);
         QTest::newRow("damaged") << QByteArray::fromStdString(damaged) << int(SKINH_ERROR_CORRUPT);
-        QTest::newRow("unknown style") << QByteArray::fromStdString(unknownStyleFile) << int(SKINH_ERROR_STYLE);
-        QTest::newRow("malformed look colour") << QByteArray::fromStdString(badLookFile) << int(SKINH_ERROR_CORRUPT);
+        QTest::newRow("malformed look colour") << changed([](skin::Skin& skin) {
+            skin.look.push_back({"Border", "#b4bac"});
+        }) << int(SKINH_ERROR_CORRUPT);
+        QTest::newRow("colour with alpha in the look") << changed([](skin::Skin& skin) {
+            skin.look.push_back({"FocusBorder", "#b4bac6ff"});
+        }) << int(SKINH_ERROR_CORRUPT);
+        QTest::newRow("radius over 16") << changed([](skin::Skin& skin) {
+            skin.look.push_back({"EditRadius", "17"});
+        }) << int(SKINH_ERROR_CORRUPT);
+        QTest::newRow("radius not a number") << changed([](skin::Skin& skin) {
+            skin.look.push_back({"EditRadius", "2px"});
+        }) << int(SKINH_ERROR_CORRUPT);
+        QTest::newRow("style name of 32 bytes")
+            << changed([](skin::Skin& skin) { skin.styleName = std::string(32, 'F'); }) << int(SKINH_ERROR_CORRUPT);
     }
     void refusedSkinFilesChangeNothing() {
         QFETCH(QByteArray, content);
@@ -305,13 +401,54 @@ private Q_SLOTS:
 
         const fs::path file = pathOf(dir) / "other.she";
         if (!content.isEmpty()) writeBytes(file, content.toStdString());
-        const auto attach = reinterpret_cast<SkinH_AttachExFunction>(
-            ui::bindLibraryFunction(pathOf(dir), "jedata.dll", "SkinH_AttachEx"));
+        const auto attach = boundAttach(pathOf(dir));
         QVERIFY(attach != nullptr);
-        QCOMPARE(attach(file.string().c_str(), ""), expected);
-        QCOMPARE(attach(nullptr, ""), int(SKINH_ERROR_ARGUMENT));
+        SkinH_Look look = scribbledLook();
+        QCOMPARE(attach(file.string().c_str(), &look), expected);
+        QVERIFY(sameBytes(look, scribbledLook()));
         QCOMPARE(qApp->style(), style);
         QCOMPARE(QApplication::palette().color(QPalette::Window), window);
+    }
+
+    void refusedArguments() {
+        QTemporaryDir dir;
+        QVERIFY(ui::attachSkin(pathOf(dir)));
+        const auto attach = boundAttach(pathOf(dir));
+        const std::string skinFile = (pathOf(dir) / "carried.she").string();
+        writeBytes(skinFile, resourceBytes(ui::kCarriedSkinFileResource));
+        // Neither a directory nor a FIFO, whose opening would wait for a writer, is read.
+        const fs::path directory = pathOf(dir) / "directory.she";
+        fs::create_directory(directory);
+        const fs::path fifo = pathOf(dir) / "fifo.she";
+        QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+        SkinH_Look look = scribbledLook();
+        QCOMPARE(attach(nullptr, &look), int(SKINH_ERROR_ARGUMENT));
+        QCOMPARE(attach("", &look), int(SKINH_ERROR_ARGUMENT));
+        QCOMPARE(attach(skinFile.c_str(), nullptr), int(SKINH_ERROR_ARGUMENT));
+        QCOMPARE(attach(directory.c_str(), &look), int(SKINH_ERROR_FILE));
+        QCOMPARE(attach(fifo.c_str(), &look), int(SKINH_ERROR_FILE));
+        for (const uint32_t size : {uint32_t(0), uint32_t(sizeof look - 1), uint32_t(sizeof look + 1)}) {
+            look.size = size;
+            QCOMPARE(attach(skinFile.c_str(), &look), int(SKINH_ERROR_ARGUMENT));
+        }
+        look = scribbledLook();
+        QVERIFY(sameBytes(look, scribbledLook()));
+        QCOMPARE(attach(skinFile.c_str(), &look), int(SKINH_OK));
+    }
+
+    // A style the toolkit does not have leaves the toolkit's look, whatever the engine described.
+    void unknownStyleKeepsTheToolkitLook() {
+        QTemporaryDir dir;
+        QVERIFY(ui::attachSkin(pathOf(dir)));
+        const QStyle* style = qApp->style();
+        skin::Skin unknown = carriedSkin();
+        unknown.styleName = "NoSuchStyle";
+        const fs::path file = pathOf(dir) / "unknown.she";
+        writeBytes(file, skin::packSkin(unknown));
+        SkinH_Look look = scribbledLook();
+        QCOMPARE(boundAttach(pathOf(dir))(file.string().c_str(), &look), int(SKINH_OK));
+        QVERIFY(!ui::applyLook(look));
+        QCOMPARE(qApp->style(), style);
     }
 
     void programDirectoryIsTheExecutablesDirectory() {

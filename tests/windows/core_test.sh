@@ -5,10 +5,10 @@ source "$(dirname "$0")/lib.sh"
 : "${VARNICK_CORE_TESTS_EXE:?}"
 win_start
 
-# Beside the package's DLLs: the compiler runtime and libyaml.
-dir=$(win_program_dir)
-cp "$VARNICK_CORE_TESTS_EXE" "$dir/"
-if (cd "$win_tmp" && win_run "$dir/$(basename "$VARNICK_CORE_TESTS_EXE")" --gtest_brief=1); then
+# Alone in a directory of their own, as every Windows program of the project runs.
+exe=$(win_alone "$VARNICK_CORE_TESTS_EXE")
+win_expect_system_imports "the core tests import Windows' own DLLs alone" "$exe"
+if (cd "$win_tmp" && win_run "$exe" --gtest_brief=1); then
     pass "core tests under wine"
 else
     fail "core tests under wine"

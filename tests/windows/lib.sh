@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Helpers for the Windows package's tests under wine: a private X server, a wine prefix of our own made once
-# in the cache, the package unpacked into fresh server directories, and xdotool/xclip to drive and read it.
+# in the cache, the package's varnick.exe copied alone into fresh server directories, and xdotool/xclip to drive
+# and read it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_driver.sh"
@@ -66,7 +67,8 @@ win_path() {
     echo "Z:$path"
 }
 
-# Makes a server directory (under the given name, or a fresh one) holding the unpacked package; prints its path.
+# Makes a server directory (under the given name, or a fresh one) holding the package's varnick.exe alone, as a
+# user installs it; prints its path.
 win_program_dir() {
     local dir
     if (($#)); then
@@ -75,8 +77,53 @@ win_program_dir() {
     else
         dir=$(mktemp -d "$win_tmp/server.XXXX")
     fi
-    unzip -q "$VARNICK_WINDOWS_ZIP" -d "$dir"
+    unzip -q -j "$VARNICK_WINDOWS_ZIP" varnick.exe -d "$dir"
     echo "$dir"
+}
+
+# Copies a program alone into a fresh directory and prints its new path: it runs there as a single file or not at
+# all.
+win_alone() {
+    local dir
+    dir=$(mktemp -d "$win_tmp/alone.XXXX")
+    cp "$1" "$dir/"
+    echo "$dir/$(basename "$1")"
+}
+
+# The DLLs that every Windows from 10 on carries in its system directory, in lower case; the api-ms-win-* and
+# ext-ms-win-* names are Windows' own API sets.
+win_system_dlls=(advapi32.dll authz.dll bcrypt.dll cfgmgr32.dll comctl32.dll comdlg32.dll crypt32.dll d2d1.dll
+    d3d9.dll d3d11.dll d3d12.dll d3dcompiler_47.dll dcomp.dll dwmapi.dll dwrite.dll dxgi.dll gdi32.dll imm32.dll
+    kernel32.dll mpr.dll msimg32.dll msvcrt.dll netapi32.dll ntdll.dll ole32.dll oleacc.dll oleaut32.dll
+    powrprof.dll propsys.dll rpcrt4.dll secur32.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll ucrtbase.dll
+    user32.dll userenv.dll uxtheme.dll version.dll winmm.dll winspool.drv ws2_32.dll wtsapi32.dll)
+
+# Prints, one a line, the DLLs that a Windows program or library imports and that Windows does not carry.
+win_foreign_dlls() {
+    local dll
+    x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print tolower($3) }' | while read -r dll; do
+        [[ $dll == api-ms-win-* || $dll == ext-ms-win-* || " ${win_system_dlls[*]} " == *" $dll "* ]] || echo "$dll"
+    done
+}
+
+# Checks that a program or library imports Windows' own DLLs alone, and at least one: it runs as a single file.
+win_expect_system_imports() {
+    local description=$1 file=$2 foreign
+    if ! grep -qi 'DLL Name: kernel32.dll' <<<"$(x86_64-w64-mingw32-objdump -p "$file" 2>/dev/null)"; then
+        fail "$description: cannot read the imports of $file"
+        return
+    fi
+    foreign=$(win_foreign_dlls "$file")
+    if [[ -z $foreign ]]; then pass "$description"; else fail "$description: it also imports" $foreign; fi
+}
+
+# Checks that a directory holds exactly the given files and directories (paths relative to it), nothing more.
+win_expect_directory() {
+    local description=$1 dir=$2 expected actual
+    shift 2
+    expected=$(printf '%s\n' "$@" | LC_ALL=C sort)
+    actual=$(cd "$dir" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+    expect_eq "$description" "$expected" "$actual"
 }
 
 # Starts varnick.exe of a server directory from another working directory; sets x_program_pid and

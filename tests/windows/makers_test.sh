@@ -78,6 +78,9 @@ expect_message "a damage of 4.5 is refused, naming the field" "枪械威力 只�
     "$(generate_and_add "$gun")"
 expect_same_bytes "refusals leave the weapons file as it was" "$win_tmp/after_first" "$weapons"
 win_stop
+win_expect_directory "after adding, the server directory holds its own files, the program and the two carried files" \
+    "$dir" plugins plugins/CrackShot plugins/CrackShot/weapons plugins/CrackShot/weapons/defaultWeapons.yml \
+    varnick.exe jedata.dll 皮肤.she
 
 # Adds the definition in the server directory set up last and checks that it went in as the charset's bytes and
 # that the plugin's reader, decoding in that charset, reads the intended text.
@@ -113,7 +116,8 @@ expect_addition_in UTF-8 "only paper-1.16.5-794.jar"
 server_with_weapons "占用"
 win_launch "$dir"
 gun=$(open_gun_maker)
-exec {holder}> >(cd "$win_tmp" && win_run "$VARNICK_HOLD_FILE_EXE" "$(win_path "$weapons")" >"$win_tmp/held" 2>&1)
+holder_exe=$(win_alone "$VARNICK_HOLD_FILE_EXE")
+exec {holder}> >(cd "$win_tmp" && win_run "$holder_exe" "$(win_path "$weapons")" >"$win_tmp/held" 2>&1)
 holder_pid=$!
 held() { [[ $(head -n 1 "$win_tmp/held" 2>/dev/null) == held* ]]; }
 wait_until 60 held || true

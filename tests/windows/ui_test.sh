@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The window tests (QTest on the offscreen platform), built for Windows, run under wine beside the DLLs they
-# need and the offscreen platform plugin.
+# The window tests (QTest on the offscreen platform, which is linked into them), built for Windows, run under wine,
+# each alone in a directory of its own.
 source "$(dirname "$0")/lib.sh"
 : "${VARNICK_UI_TESTS_DIR:?}"
 win_start
@@ -10,8 +10,17 @@ win_start
 export WINEQT_QPA_PLATFORM=offscreen
 WINEQT_QPA_FONTDIR=$(win_path /usr/share/fonts/opentype/noto)
 export WINEQT_QPA_FONTDIR
-for exe in "$VARNICK_UI_TESTS_DIR"/*_test.exe; do
-    name=$(basename "$exe" .exe)
-    if (cd "$win_tmp" && win_run "$exe" -silent); then pass "$name under wine"; else fail "$name under wine"; fi
+for built in "$VARNICK_UI_TESTS_DIR"/*_test.exe; do
+    name=$(basename "$built" .exe)
+    exe=$(win_alone "$built")
+    win_expect_system_imports "$name imports Windows' own DLLs alone" "$exe"
+    # The log goes to a file: under wine a QTest program run without a terminal shows nothing on its output.
+    log=$win_tmp/$name.txt
+    if (cd "$win_tmp" && win_run "$exe" -silent -o "$(win_path "$log"),txt"); then
+        pass "$name under wine"
+    else
+        fail "$name under wine"
+        cat "$log" >&2 || true
+    fi
 done
 finish

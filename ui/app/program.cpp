@@ -72,10 +72,9 @@ int runProgram(const char* executablePath) {
         QApplication application(argc, argv);
         application.setApplicationName(toQString(texts::kProgramName));
         code = runWindows(application);
+        // The style keeps its own copy of everything the engine described, so the engine can go first.
+        releaseLibraries();
     }
-    // The skin engine's code may still be referenced by the application's style until the application is
-    // gone, so the libraries are unloaded only after it.
-    releaseLibraries();
     return code;
 }
 

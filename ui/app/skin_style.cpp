@@ -1,4 +1,4 @@
-#include "skin/skin_style.h"
+#include "ui/app/skin_style.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
-namespace varnick::skin {
+namespace varnick::ui {
 namespace {
 
 // Button padding inside the 1-px border; a pressed button moves its content one pixel right and down.
@@ -28,7 +28,6 @@ constexpr int kGroupBoxFrameTop = 8;
 constexpr int kGroupBoxTitleLeft = 8;
 constexpr int kGroupBoxTitlePadding = 3;
 constexpr int kToolTipFrameWidth = 2;
-constexpr int kMaximumRadius = 16;
 
 // A 1-px border inside rect, filled with fill; antialiased only when it has round corners.
 void drawBox(QPainter* painter, const QRect& rect, const QColor& border, const QBrush& fill, int radius) {
@@ -54,22 +53,6 @@ bool isDialogButton(const QWidget* widget) {
            qobject_cast<const QDialogButtonBox*>(widget->parentWidget()) != nullptr;
 }
 
-bool parseColour(const QString& text, QColor& colour) {
-    if (text.size() != 7 || !text.startsWith(QLatin1Char('#'))) return false;
-    const QColor parsed = QColor::fromString(text);
-    if (!parsed.isValid()) return false;
-    colour = parsed;
-    return true;
-}
-
-bool parseRadius(const QString& text, int& radius) {
-    bool ok = false;
-    const int parsed = text.toInt(&ok);
-    if (!ok || parsed < 0 || parsed > kMaximumRadius) return false;
-    radius = parsed;
-    return true;
-}
-
 }  // namespace
 
 SkinLook SkinLook::fromPalette(const QPalette& palette) {
@@ -84,41 +67,7 @@ SkinLook SkinLook::fromPalette(const QPalette& palette) {
     return look;
 }
 
-bool SkinLook::set(const QString& name, const QString& value) {
-    const struct {
-        const char* name;
-        QColor SkinLook::*colour;
-    } colours[] = {{"Border", &SkinLook::border},
-                   {"HoverBorder", &SkinLook::hoverBorder},
-                   {"FocusBorder", &SkinLook::focusBorder},
-                   {"PressedBorder", &SkinLook::pressedBorder},
-                   {"DisabledBorder", &SkinLook::disabledBorder},
-                   {"FrameBorder", &SkinLook::frameBorder},
-                   {"ComboSeparator", &SkinLook::separator}};
-    for (const auto& known : colours) {
-        if (name == QLatin1String(known.name)) return parseColour(value, this->*known.colour);
-    }
-    const struct {
-        const char* name;
-        int SkinLook::*radius;
-    } radii[] = {{"ButtonRadius", &SkinLook::buttonRadius},
-                 {"EditRadius", &SkinLook::editRadius},
-                 {"FrameRadius", &SkinLook::frameRadius}};
-    for (const auto& known : radii) {
-        if (name == QLatin1String(known.name)) return parseRadius(value, this->*known.radius);
-    }
-    if (name == QLatin1String("ComboArrow")) {
-        comboArrow = value;
-    } else if (name == QLatin1String("ComboArrowDisabled")) {
-        comboArrowDisabled = value;
-    }
-    return true;
-}
-
-SkinStyle::SkinStyle(QStyle* base, const SkinLook& look) : QProxyStyle(base), m_look(look) {
-    if (!m_look.comboArrow.isEmpty()) m_arrow.load(m_look.comboArrow);
-    if (!m_look.comboArrowDisabled.isEmpty()) m_arrowDisabled.load(m_look.comboArrowDisabled);
-}
+SkinStyle::SkinStyle(QStyle* base, const SkinLook& look) : QProxyStyle(base), m_look(look) {}
 
 // Later states win: hover, then focus, then press, then disabled.
 QColor SkinStyle::borderFor(const QStyleOption* option, bool hovers, bool presses) const {
@@ -211,7 +160,8 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
                 painter->drawLine(line, arrow.top(), line, arrow.bottom());
                 painter->restore();
                 const bool enabled = (option->state & State_Enabled) != 0;
-                const QPixmap& picture = enabled || m_arrowDisabled.isNull() ? m_arrow : m_arrowDisabled;
+                const QPixmap& picture =
+                    enabled || m_look.comboArrowDisabled.isNull() ? m_look.comboArrow : m_look.comboArrowDisabled;
                 if (picture.isNull()) {
                     QStyleOption indicator(*option);
                     indicator.rect = arrow.adjusted(3, 0, -2, 0);
@@ -343,4 +293,4 @@ int SkinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
-}  // namespace varnick::skin
+}  // namespace varnick::ui

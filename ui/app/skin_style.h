@@ -3,12 +3,11 @@
 #include <QColor>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QString>
 
-namespace varnick::skin {
+namespace varnick::ui {
 
 // The parts of the skin's look that the palette does not hold: border colours by state, corner radii, and the
-// combo box arrow's pictures (resource paths).
+// combo box arrow's pictures.
 struct SkinLook {
     QColor border;          // buttons, edit boxes, combo boxes, tool tips and lists at rest
     QColor hoverBorder;     // buttons and combo boxes under the mouse
@@ -20,15 +19,11 @@ struct SkinLook {
     int buttonRadius = 3;
     int editRadius = 2;
     int frameRadius = 4;
-    QString comboArrow;
-    QString comboArrowDisabled;
+    QPixmap comboArrow;
+    QPixmap comboArrowDisabled;
 
     // Returns the look drawn from palette alone: its Dark, Mid and Highlight colours, the radii above, no pictures.
     static SkinLook fromPalette(const QPalette& palette);
-
-    // Sets the value named name from its text ("#rrggbb", a radius of 0 to 16, a resource path); returns false,
-    // leaving the look as it was, when a known name has a malformed value. Unknown names are ignored.
-    bool set(const QString& name, const QString& value);
 };
 
 // Fusion made flat: button faces keep the palette's Button colour in every state and only their 1-px border
@@ -36,7 +31,7 @@ struct SkinLook {
 // It sets no fonts and paints no window or label backgrounds; combo box lists open below the box.
 class SkinStyle : public QProxyStyle {
 public:
-    // Takes ownership of base; the look's pictures are loaded now, so their resources must be registered already.
+    // Takes ownership of base.
     SkinStyle(QStyle* base, const SkinLook& look);
 
     // Returns the look this style draws with.
@@ -63,8 +58,6 @@ private:
     QColor borderFor(const QStyleOption* option, bool hovers, bool presses) const;
 
     SkinLook m_look;
-    QPixmap m_arrow;
-    QPixmap m_arrowDisabled;
 };
 
-}  // namespace varnick::skin
+}  // namespace varnick::ui
