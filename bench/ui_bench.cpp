@@ -313,7 +313,7 @@ int main(int argc, char* argv[]) {
             printRow(figure, ours, theirs, goalText, ours <= goal * theirs);
         };
         row("start-up to main menu shown (ms)", startup, 1.3);
-        row("guns button to gun maker shown (ms)", opening, 1.5);
+        row("guns button to gun maker shown (ms)", opening, 1.3);
         row("peak RSS, three windows open (MB)", peak, 1.3);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench: %s\n", error.what());

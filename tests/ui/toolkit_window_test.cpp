@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -6,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -375,6 +377,29 @@ private Q_SLOTS:
         combo->setFocus();
         QTest::keyClicks(combo, u"xyz"_qs);
         QCOMPARE(toQString(window->text(name)), text);
+    }
+
+    // The open list's rows are taller than a plain list's by the stored extra height, and the list shows as many
+    // rows as fit between the box's top and the list's reach.
+    void comboBoxListHasStoredRowsAndReach() {
+        constexpr std::string_view kManyItems[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+        ControlDef controls[] = {comboBox("长列表", "", {8, 8, 120, 20}, kManyItems, 0)};
+        controls[0].extraRowHeight = 3;
+        const WindowDef definition{.caption = "列表", .width = 200, .height = 300, .controls = controls};
+        QVERIFY(openWindow(definition, nullptr, false));
+        Window* window = liveWindow(definition);
+        auto* combo = qobject_cast<QComboBox*>(controlWidget(*window, "长列表"));
+
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        const int rowHeight = combo->view()->sizeHintForRow(0);
+        const QStyleOptionViewItem option;
+        const int plainRowHeight = QStyledItemDelegate().sizeHint(option, combo->model()->index(0, 0)).height();
+        QCOMPARE(rowHeight, plainRowHeight + 3);
+        QCOMPARE(combo->maxVisibleItems(), (160 - combo->height()) / rowHeight);
+        combo->hidePopup();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void pictureButtonShowsNoCaption() {

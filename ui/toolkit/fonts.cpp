@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QString>
+#include <string>
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
+#else
+#include <functional>
+#include <map>
 #endif
 
 namespace varnick::ui {
@@ -95,7 +98,7 @@ constexpr Substitute kSubstitutes[] = {
     {"SimSun", "Noto Serif CJK SC"},
 };
 
-QString resolvedFamily(std::string_view face) {
+QString lookUpFamily(std::string_view face) {
     const QString family = toQString(face);
     if (QFontDatabase::hasFamily(family)) {
         return family;
@@ -106,6 +109,17 @@ QString resolvedFamily(std::string_view face) {
         }
     }
     return family;
+}
+
+// The installed fonts do not change while the program runs, and asking fontconfig about a face costs more than
+// creating a window's edit boxes, so each face is looked up once.
+QString resolvedFamily(std::string_view face) {
+    static std::map<std::string, QString, std::less<> > resolved;
+    auto found = resolved.find(face);
+    if (found == resolved.end()) {
+        found = resolved.emplace(std::string(face), lookUpFamily(face)).first;
+    }
+    return found->second;
 }
 
 #endif
@@ -127,7 +141,7 @@ void applyDefaultFont(QApplication& application) {
 #if !defined(_WIN32)
     for (const Substitute& substitute : kSubstitutes) {
         const QString face = toQString(substitute.face);
-        if (!QFontDatabase::hasFamily(face)) {
+        if (resolvedFamily(substitute.face) != face) {
             QFont::insertSubstitution(face, toQString(substitute.replacement));
         }
     }

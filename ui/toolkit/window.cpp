@@ -81,13 +81,34 @@ private:
     int m_extraHeight;
 };
 
+// A combo box whose list has rows taller by the definition's extra height and reaches kComboListReach below the
+// box's top. Both only matter in the pop-up, and asking for its view builds the view and its container, which costs
+// more than the rest of the combo box; so the list is set up when it first opens.
+class DefinitionComboBox : public QComboBox {
+public:
+    DefinitionComboBox(int extraRowHeight, QWidget* parent) : QComboBox(parent), m_extraRowHeight(extraRowHeight) {}
+
+    void showPopup() override {
+        if (!m_listSetUp) {
+            setItemDelegate(new ComboRowDelegate(m_extraRowHeight, this));
+            const int rowHeight = std::max(1, view()->sizeHintForRow(0));
+            setMaxVisibleItems(std::max(1, (kComboListReach - height()) / rowHeight));
+            m_listSetUp = true;
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    int m_extraRowHeight;
+    bool m_listSetUp = false;
+};
+
 QWidget* createComboBox(const ControlDef& control, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new DefinitionComboBox(control.extraRowHeight, parent);
     combo->setEditable(false);
     for (std::string_view item : control.items) {
         combo->addItem(toQString(item));
     }
-    combo->setItemDelegate(new ComboRowDelegate(control.extraRowHeight, combo));
     const int last = combo->count() - 1;
     combo->setCurrentIndex(control.currentIndex < 0 ? -1 : std::min(control.currentIndex, last));
     return combo;
@@ -256,11 +277,6 @@ void Window::createControls() {
             top -= std::min((height - geometry.height) / 2, std::max(top, 0));
         }
         widget->setGeometry(geometry.left, top, geometry.width, height);
-        if (record->kind == ControlKind::ComboBox) {
-            auto* combo = static_cast<QComboBox*>(widget);
-            const int rowHeight = std::max(1, combo->view()->sizeHintForRow(0));
-            combo->setMaxVisibleItems(std::max(1, (kComboListReach - height) / rowHeight));
-        }
         m_byName.emplace(std::string(record->name), m_controls.size());
         m_controls.push_back({&*record, widget});
     }
