@@ -71,25 +71,28 @@ varnick::ServerFacts serverReading(Content content) {
 varnick::GunValues gun(const std::string& name, bool chinese, int seed) {
     seed = seed < 0 ? -seed : seed;
     varnick::GunValues values;
-    values.name = name;
-    values.heldName = chinese ? "&e突击步枪 " + name : "&eAssault rifle " + name;
-    values.itemType = std::to_string(256 + seed % 200);
-    values.lore = chinese ? "&7一把可靠的步枪|&7射速快,后坐力小" : "&7A dependable rifle|&7Fast, with little recoil";
-    values.recoilAmount = std::to_string(seed % 5);
-    values.projectileAmount = std::to_string(1 + seed % 3);
-    values.projectileType = seed % 2 ? "snowball" : "arrow";
-    values.projectileDamage = std::to_string(4 + seed % 17);
-    values.projectileSpeed = std::to_string(20 + seed % 80);
-    values.bulletSpread = std::to_string(seed % 4);
-    values.deathMessage =
+    values[""] = name;
+    values["Item_Information.Item_Name"] = chinese ? "&e突击步枪 " + name : "&eAssault rifle " + name;
+    values["Item_Information.Item_Type"] = std::to_string(256 + seed % 200);
+    values["Item_Information.Item_Lore"] =
+        chinese ? "&7一把可靠的步枪|&7射速快,后坐力小" : "&7A dependable rifle|&7Fast, with little recoil";
+    values["Shooting.Recoil_Amount"] = std::to_string(seed % 5);
+    values["Shooting.Projectile_Amount"] = std::to_string(1 + seed % 3);
+    values["Shooting.Projectile_Type"] = seed % 2 ? "snowball" : "arrow";
+    values["Shooting.Projectile_Damage"] = std::to_string(4 + seed % 17);
+    values["Shooting.Projectile_Speed"] = std::to_string(20 + seed % 80);
+    values["Shooting.Bullet_Spread"] = std::to_string(seed % 4);
+    values["Custom_Death_Message.Normal"] =
         chinese ? "&b<shooter> 使用 " + name + " 把 <victim> 枪毙" : "&b<shooter> shot <victim> with " + name;
-    values.zoomAmount = std::to_string(2 + seed % 6);
-    values.ammoItemId = "341";
-    values.reloadAmount = std::to_string(10 + seed % 50);
-    values.reloadDuration = std::to_string(20 + seed % 60);
-    values.scopeEnabled = seed % 3 == 0;
-    values.dualWield = seed % 7 == 0 && !values.scopeEnabled;
-    values.ammoEnabled = seed % 2 == 0;
+    values["Scope.Zoom_Amount"] = std::to_string(2 + seed % 6);
+    values["Ammo.Ammo_Item_ID"] = "341";
+    values["Reload.Reload_Amount"] = std::to_string(10 + seed % 50);
+    values["Reload.Reload_Duration"] = std::to_string(20 + seed % 60);
+    const bool scope = seed % 3 == 0;
+    values.setOn("Scope.Enable", scope);
+    values.setOn("Shooting.Dual_Wield", seed % 7 == 0 && !scope);
+    values.setOn("Ammo.Enable", seed % 2 == 0);
+    values.setOn("Reload.Enable", seed % 2 == 0);
     return values;
 }
 

@@ -92,8 +92,8 @@ inline constexpr std::string_view kReadAsOctal = "%1 填的 %2 以 0 开头,会�
 inline constexpr std::string_view kReadAsNothing = "空值";
 inline constexpr std::string_view kNotItem =
     "%1 只能填物品ID(如 418 或 351~4)或物品的英文名(如 DIAMOND_HOE):插件认不出 %2 这种物品。";
-inline constexpr std::string_view kNotProjectile =
-    "%1 只能是 arrow、snowball、egg、fireball 等插件认识的名字:插件不认识 %2,%3。";
+// %4 lists the values the plugin knows.
+inline constexpr std::string_view kNotChoice = "%1 只能是 %4 之一:插件不认识 %2,%3。";
 inline constexpr std::string_view kNotTrueFalse = "%1 只能是 true 或 false:插件会把 %2 当作 false。";
 inline constexpr std::string_view kNotSounds = "%1 的声音写法不对:插件播放它时会报错。";
 inline constexpr std::string_view kNotText = "%1 会被插件读成 %3,而不是文字,请换一种写法。";

@@ -7,33 +7,32 @@ namespace varnick {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kSectionIndent = "    ";
-constexpr std::string_view kEntryIndent = "        ";
+constexpr std::size_t kIndentPerLevel = 4;
 
 }  // namespace
 
-void DefinitionText::startLine(std::string_view indent) {
+void DefinitionText::startLine(int level) {
     if (m_hasLine) {
         m_text += kLineEnd;
     } else {
         m_text.reserve(1024);
         m_hasLine = true;
     }
-    m_text += indent;
+    m_text.append(kIndentPerLevel * static_cast<std::size_t>(level), ' ');
 }
 
 void DefinitionText::emptyLine() {
-    startLine({});
+    startLine(0);
 }
 
 void DefinitionText::nameLine(std::string_view name) {
-    startLine({});
+    startLine(0);
     m_text += name;
     m_text += ':';
 }
 
-void DefinitionText::sectionLine(std::string_view key) {
-    startLine(kSectionIndent);
+void DefinitionText::keyLine(std::string_view key, int level) {
+    startLine(level);
     m_text += key;
     m_text += ':';
 }
@@ -43,15 +42,15 @@ void DefinitionText::sectionLineWithBlank(std::string_view key) {
     m_text += ' ';
 }
 
-void DefinitionText::entryLine(std::string_view key, std::string_view value) {
-    startLine(kEntryIndent);
+void DefinitionText::entryLine(std::string_view key, std::string_view value, int level) {
+    startLine(level);
     m_text += key;
     m_text += ": ";
     m_text += value;
 }
 
-void DefinitionText::quotedEntryLine(std::string_view key, std::string_view value) {
-    startLine(kEntryIndent);
+void DefinitionText::quotedEntryLine(std::string_view key, std::string_view value, int level) {
+    startLine(level);
     m_text += key;
     m_text += ": \"";
     m_text += value;

@@ -1,31 +1,100 @@
 #include "core/definitions/gun_definition.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "core/definitions/definition_text.h"
-#include "core/plugin/gun_nodes.h"
 
 namespace varnick {
+
+namespace {
+
+std::size_t rowOf(std::string_view path) {
+    const GunNode* node = findGunNode(path);
+    if (node == nullptr) {
+        throw std::out_of_range("no gun node " + std::string(path));
+    }
+    return nodeIndex(*node);
+}
+
+// The section part of a key inside a module (Projectile_Incendiary of Projectile_Incendiary.Enable), or empty.
+std::string_view innerSection(std::string_view key) {
+    const std::size_t dot = key.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : key.substr(0, dot);
+}
+
+std::string_view lastKey(std::string_view key) {
+    const std::size_t dot = key.rfind('.');
+    return dot == std::string_view::npos ? key : key.substr(dot + 1);
+}
+
+}  // namespace
+
+GunValues::GunValues() {
+    const auto nodes = gunNodes();
+    m_texts.reserve(nodes.size());
+    for (const GunNode& node : nodes) {
+        m_texts.emplace_back(node.initial);
+    }
+}
+
+const std::string& GunValues::operator[](std::string_view path) const {
+    return m_texts.at(rowOf(path));
+}
+
+std::string& GunValues::operator[](std::string_view path) {
+    return m_texts.at(rowOf(path));
+}
+
+bool writesModule(const GunValues& values, std::string_view moduleKey) {
+    if (const GunNode* onOff = moduleSwitch(moduleKey)) {
+        return !values.of(*onOff).empty();
+    }
+    const auto nodes = gunNodes();
+    return std::any_of(nodes.begin(), nodes.end(), [&](const GunNode& node) {
+        return !node.path.empty() && varnick::moduleKey(node) == moduleKey &&
+               (node.required || !values.of(node).empty());
+    });
+}
+
+bool writesNode(const GunValues& values, const GunNode& node) {
+    if (node.path.empty()) {
+        return true;
+    }
+    return (node.required || !values.of(node).empty()) && writesModule(values, moduleKey(node));
+}
 
 std::string buildGunDefinition(const GunValues& values) {
     DefinitionText text;
     text.emptyLine();
+    std::string_view module;
     std::string_view section;
     for (const GunNode& node : gunNodes()) {
         if (!writesNode(values, node)) {
             continue;
         }
-        const std::string_view value = node.field != nullptr ? std::string_view(values.*node.field) : node.fixedValue;
+        const std::string_view value = values.of(node);
         if (node.kind == NodeKind::WeaponName) {
             text.nameLine(value);
             continue;
         }
-        if (node.section != section) {
-            text.sectionLine(node.section);
-            section = node.section;
+        const std::string_view key = keyInModule(node);
+        if (moduleKey(node) != module) {
+            module = moduleKey(node);
+            section = {};
+            text.keyLine(module, 1);
         }
+        if (innerSection(key) != section) {
+            section = innerSection(key);
+            if (!section.empty()) {
+                text.keyLine(section, 2);
+            }
+        }
+        const int level = section.empty() ? 2 : 3;
         if (node.quoted) {
-            text.quotedEntryLine(node.key, value);
+            text.quotedEntryLine(lastKey(key), value, level);
         } else {
-            text.entryLine(node.key, value);
+            text.entryLine(lastKey(key), value, level);
         }
     }
     return text.take();

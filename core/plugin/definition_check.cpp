@@ -14,7 +14,7 @@ namespace varnick {
 namespace {
 
 const GunNode& nameNode() {
-    return *findGunNode({}, {});
+    return *findGunNode({});
 }
 
 bool isKeyText(std::string_view text) {
@@ -23,9 +23,13 @@ bool isKeyText(std::string_view text) {
     });
 }
 
-bool isSectionKey(std::string_view key) {
+// Whether a dotted path opens a section of the node table: some node's path continues it with a dot.
+bool isSectionPath(std::string_view path) {
     const auto nodes = gunNodes();
-    return std::any_of(nodes.begin(), nodes.end(), [key](const GunNode& node) { return node.section == key; });
+    return std::any_of(nodes.begin(), nodes.end(), [path](const GunNode& node) {
+        return node.path.size() > path.size() && node.path.substr(0, path.size()) == path &&
+               node.path[path.size()] == '.';
+    });
 }
 
 // Returns the definition's lines, which CR LF separates.
@@ -43,8 +47,8 @@ std::vector<std::string_view> definitionLines(std::string_view text) {
 }
 
 // Reads the definition's lines as the gun maker's builder writes them into a Definition, finding every value the
-// plugin would not hold as typed. Collections stay open until a line of smaller indentation closes them: the
-// weapon at 0, its section at 4.
+// plugin would not hold as typed. Each level of keys stays open until a line of smaller indentation closes it: the
+// weapon at column 0, a module at 4, a section inside a module at 8; entries stand one level below their key.
 class DefinitionModel {
 public:
     explicit DefinitionModel(Definition& definition) : m_definition(definition) {}
@@ -55,25 +59,39 @@ public:
         for (std::size_t number = 0; number < lines.size(); ++number) {
             readLine(lines[number], number);
         }
-        closeWeapon(lines.size() - 1);
+        closeFrom(0, lines.size() - 1);
         return !m_definition.weapons.empty();
     }
 
 private:
+    // One open key: the weapon, a module, or a section inside a module.
+    struct Level {
+        bool open = false;
+        bool hasChild = false;
+        std::string path;                    // dotted, below the weapon's name
+        std::vector<std::string> childKeys;  // given so far; a key given twice would let the later line win
+    };
+
+    static constexpr std::size_t kWeapon = 0;
+    static constexpr std::size_t kModule = 1;
+    static constexpr std::size_t kSection = 2;
+
     void readLine(std::string_view line, std::size_t number) {
         const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
         const std::string_view rest = line.substr(indent);
         const bool beforeFirstName = m_definition.weapons.empty();
         bool fits = false;
         if (line.empty()) {
-            fits = !m_weaponOpen && beforeFirstName;  // only the empty line a gun definition begins with
-        } else if ((indent == 0 || (beforeFirstName && indent != 4 && indent != 8)) && line.back() == ':') {
+            fits = !m_levels[kWeapon].open && beforeFirstName;  // only the empty line a gun definition begins with
+        } else if ((indent == 0 || (beforeFirstName && indent % 4 != 0)) && line.back() == ':') {
             // Blanks typed before the first name shift its line, which the name's own check reports.
             fits = nameLine(line.substr(0, line.size() - 1), number);
-        } else if (indent == 4 && m_weaponOpen && !rest.empty()) {
-            fits = sectionLine(rest, number);
-        } else if (indent == 8 && m_sectionOpen) {
-            fits = entryLine(rest, number);
+        } else if (indent == 4 && m_levels[kWeapon].open && !rest.empty()) {
+            fits = keyLine(kModule, rest, number);
+        } else if (indent == 8 && m_levels[kModule].open) {
+            fits = entryLine(kModule, rest, number) || keyLine(kSection, rest, number);
+        } else if (indent == 12 && m_levels[kSection].open) {
+            fits = entryLine(kSection, rest, number);
         }
         // A line that does not fit belongs to the value before it that a line break pushed out of place.
         m_definition.lineNodes.push_back(m_node);
@@ -84,54 +102,53 @@ private:
 
     // A name line opens a weapon and closes the one before.
     bool nameLine(std::string_view name, std::size_t number) {
-        closeWeapon(number);
+        closeFrom(kWeapon, number);
         m_definition.weapons.push_back({name, {}, {}});
         expect(YamlEventKind::Scalar, number, trimBlanks(name));
         m_node = &nameNode();
         if (auto problem = valueProblem(*m_node, name)) {
             refuse(*m_node, number, std::move(*problem));
         }
-        m_weaponOpen = true;
-        m_weaponHasSection = false;
-        m_sectionKeys.clear();
+        m_levels[kWeapon] = Level{true, false, {}, {}};
         return true;
     }
 
-    // A section line fits when it names a section of the node table that the weapon has not given yet; a key
-    // given twice would let the later line win, and the builders never repeat one.
-    bool sectionLine(std::string_view rest, std::size_t number) {
+    // A key line opens a module or a section inside one; it fits when the node table has it below the open key and
+    // that key has not given it yet.
+    bool keyLine(std::size_t level, std::string_view rest, std::size_t number) {
         const bool blankAfterColon = rest.size() >= 2 && rest.substr(rest.size() - 2) == ": ";
-        const std::string_view key = rest.substr(0, rest.size() - (blankAfterColon ? 2 : 1));
-        if (!(blankAfterColon || rest.back() == ':') || !isSectionKey(key) ||
-            std::find(m_sectionKeys.begin(), m_sectionKeys.end(), key) != m_sectionKeys.end()) {
+        if (!(blankAfterColon || rest.back() == ':')) {
             return false;
         }
-        m_sectionKeys.push_back(key);
-        m_entryKeys.clear();
-        closeSection(number);
-        if (!m_weaponHasSection) {
-            expect(YamlEventKind::MappingStart, number);
-            m_weaponHasSection = true;
+        const std::string_view key = rest.substr(0, rest.size() - (blankAfterColon ? 2 : 1));
+        Level& parent = m_levels[level - 1];
+        const std::string path = parent.path.empty() ? std::string(key) : parent.path + "." + std::string(key);
+        const bool known = level == kModule ? findGunModule(key) != nullptr : isSectionPath(path);
+        if (!isKeyText(key) || !known ||
+            std::find(parent.childKeys.begin(), parent.childKeys.end(), key) != parent.childKeys.end()) {
+            return false;
         }
-        expect(YamlEventKind::Scalar, number, key);
-        m_section = key;
-        m_sectionOpen = true;
-        m_sectionHasEntry = false;
+        closeFrom(level, number);
+        openChild(parent, key, number);
+        m_levels[level] = Level{true, false, path, {}};
         return true;
     }
 
-    // An entry line fits when its key is a node of the open section not given yet; its value is checked as the
+    // An entry line fits when its key is a node below the open key, not given yet; its value is checked as the
     // plugin would hold it.
-    bool entryLine(std::string_view rest, std::size_t number) {
+    bool entryLine(std::size_t level, std::string_view rest, std::size_t number) {
         const std::size_t colon = rest.find(": ");
         const std::string_view key = rest.substr(0, colon);
-        const GunNode* entry =
-            colon != std::string_view::npos && isKeyText(key) ? findGunNode(m_section, key) : nullptr;
-        if (entry == nullptr || std::find(m_entryKeys.begin(), m_entryKeys.end(), key) != m_entryKeys.end()) {
+        Level& parent = m_levels[level];
+        const GunNode* entry = colon != std::string_view::npos && isKeyText(key)
+                                   ? findGunNode(parent.path + "." + std::string(key))
+                                   : nullptr;
+        if (entry == nullptr ||
+            std::find(parent.childKeys.begin(), parent.childKeys.end(), key) != parent.childKeys.end()) {
             return false;
         }
+        closeFrom(level + 1, number);
         m_node = entry;
-        m_entryKeys.push_back(key);
         const std::string_view value = rest.substr(colon + 2);
         DefinedWeapon& weapon = m_definition.weapons.back();
         weapon.values.emplace_back(entry, value);
@@ -141,11 +158,7 @@ private:
         if (auto problem = valueProblem(*entry, value)) {
             refuse(*entry, number, std::move(*problem));
         }
-        if (!m_sectionHasEntry) {
-            expect(YamlEventKind::MappingStart, number);
-            m_sectionHasEntry = true;
-        }
-        expect(YamlEventKind::Scalar, number, key);
+        openChild(parent, key, number);
         if (entry->quoted && value.size() >= 2) {
             expect(YamlEventKind::Scalar, number, value.substr(1, value.size() - 2), ScalarStyle::DoubleQuoted);
         } else {
@@ -154,40 +167,40 @@ private:
         return true;
     }
 
+    // The events of a key given inside an open key: the mapping's start before its first key, then the key.
+    void openChild(Level& parent, std::string_view key, std::size_t number) {
+        if (!parent.hasChild) {
+            expect(YamlEventKind::MappingStart, number);
+            parent.hasChild = true;
+        }
+        parent.childKeys.emplace_back(key);
+        expect(YamlEventKind::Scalar, number, key);
+    }
+
     void expect(YamlEventKind kind, std::size_t line, std::string_view value = {},
                 ScalarStyle style = ScalarStyle::Plain) {
         m_definition.events.push_back({kind, value, style, line});
     }
 
-    // A key whose lines below it held entries closes a mapping; one without them has an empty value.
-    void close(bool& open, bool hadEntries, std::size_t line) {
-        if (open) {
-            expect(hadEntries ? YamlEventKind::MappingEnd : YamlEventKind::Scalar, line);
+    // Closes the open keys from a level down: a key whose lines below it held entries closes a mapping; one without
+    // them has an empty value.
+    void closeFrom(std::size_t level, std::size_t line) {
+        for (std::size_t at = std::size(m_levels); at-- > level;) {
+            if (m_levels[at].open) {
+                expect(m_levels[at].hasChild ? YamlEventKind::MappingEnd : YamlEventKind::Scalar, line);
+                m_levels[at].open = false;
+            }
         }
-        open = false;
-    }
-
-    void closeSection(std::size_t line) { close(m_sectionOpen, m_sectionHasEntry, line); }
-
-    void closeWeapon(std::size_t line) {
-        closeSection(line);
-        close(m_weaponOpen, m_weaponHasSection, line);
     }
 
     void refuse(const GunNode& refused, std::size_t line, std::string sentence) {
         const std::size_t weapon = m_definition.weapons.empty() ? 0 : m_definition.weapons.size() - 1;
-        m_definition.refusals.push_back({weapon, refused.tabOrder, line, std::move(sentence)});
+        m_definition.refusals.push_back({weapon, checkOrder(refused), line, std::move(sentence)});
     }
 
     Definition& m_definition;
-    bool m_weaponOpen = false;
-    bool m_weaponHasSection = false;
-    bool m_sectionOpen = false;
-    bool m_sectionHasEntry = false;
-    std::string_view m_section;
-    std::vector<std::string_view> m_sectionKeys;  // of the open weapon
-    std::vector<std::string_view> m_entryKeys;    // of the open section
-    const GunNode* m_node = &nameNode();          // the node of the last line that fit
+    Level m_levels[3];
+    const GunNode* m_node = &nameNode();  // the node of the last line that fit
 };
 
 ByteSource stringSource(std::string_view text) {
@@ -202,7 +215,7 @@ ByteSource stringSource(std::string_view text) {
 }
 
 std::string fieldOfLine(const Definition& definition, std::size_t line) {
-    return std::string(nodeLabel(*definition.lineNodes[std::min(line, definition.lineNodes.size() - 1)]));
+    return nodeLabel(*definition.lineNodes[std::min(line, definition.lineNodes.size() - 1)]);
 }
 
 // Reads the definition alone and compares its events with what its lines call for; the refusal when they differ.
@@ -279,8 +292,7 @@ std::optional<std::string> checkDefinition(std::string_view text, Definition& de
     if (!definition.refusals.empty()) {
         return std::min_element(definition.refusals.begin(), definition.refusals.end(),
                                 [](const ValueRefusal& a, const ValueRefusal& b) {
-                                    return std::tie(a.weapon, a.tabOrder, a.line) <
-                                           std::tie(b.weapon, b.tabOrder, b.line);
+                                    return std::tie(a.weapon, a.order, a.line) < std::tie(b.weapon, b.order, b.line);
                                 })
             ->sentence;
     }
@@ -289,18 +301,19 @@ std::optional<std::string> checkDefinition(std::string_view text, Definition& de
     }
     const auto& weapons = definition.weapons;
     for (auto weapon = weapons.begin(); weapon != weapons.end(); ++weapon) {
-        const auto gives = [&weapon](GunPart part) {
-            return std::any_of(weapon->values.begin(), weapon->values.end(),
-                               [part](const auto& value) { return value.first->part == part; });
+        const auto isOn = [&weapon](std::string_view path) {
+            return std::any_of(weapon->values.begin(), weapon->values.end(), [path](const auto& value) {
+                return value.first->path == path && isYamlTrue(trimBlanks(value.second));
+            });
         };
-        if (gives(GunPart::DualWield) && gives(GunPart::Scope)) {
+        if (isOn("Shooting.Dual_Wield") && isOn("Scope.Enable")) {
             return std::string(messages::values::kDualWieldWithScope);
         }
         const auto earlier = std::find_if(weapons.begin(), weapon, [&weapon](const DefinedWeapon& other) {
             return weapon->heldName && other.heldName == weapon->heldName;
         });
         if (earlier != weapon) {
-            return fillParts(messages::values::kHeldNameTaken, {heldNameNode().label, earlier->name});
+            return fillParts(messages::values::kHeldNameTaken, {nodeLabel(heldNameNode()), earlier->name});
         }
     }
     return checkDefinitionEvents(text, definition);

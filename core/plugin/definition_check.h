@@ -23,7 +23,7 @@ struct ExpectedEvent {
 // Why the plugin would not hold one of the definition's values as typed.
 struct ValueRefusal {
     std::size_t weapon = 0;  // which of the definition's weapons, counted from 0
-    int tabOrder = 0;        // of the field in the gun maker
+    int order = 0;           // of the field in the order refusals name them (checkOrder)
     std::size_t line = 0;
     std::string sentence;
 };

@@ -19,10 +19,6 @@ namespace texts = messages::values;
 
 constexpr std::size_t kShownCharacters = 24;
 
-// The projectiles the plugin knows, matched in any case.
-constexpr std::string_view kProjectiles[] = {"snowball", "arrow", "egg",    "fireball", "witherskull",
-                                             "grenade",  "flare", "splash", "energy"};
-
 // The characters that begin YAML structure where a plain value starts; - ? : only when a blank or nothing follows.
 constexpr std::string_view kIndicators = "!&*|>%@`#'\"[]{},";
 constexpr std::string_view kIndicatorsBeforeBlank = "-?:";
@@ -144,6 +140,16 @@ bool isSoundList(std::string_view text) {
     }
 }
 
+// The choices of a node as a message lists them.
+std::string choiceList(const GunNode& node) {
+    std::string list;
+    for (const std::string_view choice : node.choices) {
+        list += list.empty() ? "" : "、";
+        list += choice;
+    }
+    return list;
+}
+
 // The problem of a number the reader made an Integer of, judged against the form typed and the node's range.
 std::optional<std::string> integerProblem(const GunNode& node, std::string_view label, std::string_view text,
                                           const ConstructedScalar& scalar) {
@@ -233,25 +239,48 @@ std::optional<std::string> kindProblem(const GunNode& node, std::string_view lab
                 return fillParts(texts::kNotItem, {label, shown});
             }
             return std::nullopt;
-        case NodeKind::ProjectileType:
+        case NodeKind::Choice:
             if (empty) {
                 return std::nullopt;
             }
             if (scalar.type != JavaType::String ||
-                std::none_of(std::begin(kProjectiles), std::end(kProjectiles),
+                std::none_of(node.choices.begin(), node.choices.end(),
                              [text](std::string_view known) { return equalsIgnoringCase(text, known); })) {
-                return fillParts(texts::kNotProjectile, {label, shown, node.lostEffect});
+                return fillParts(texts::kNotChoice, {label, shown, node.lostEffect, choiceList(node)});
             }
             return std::nullopt;
+        case NodeKind::Presence:
+            return std::nullopt;
         case NodeKind::TrueFalse:
+            if (empty) {
+                return std::nullopt;
+            }
             if (scalar.type != JavaType::Boolean) {
                 return fillParts(texts::kNotTrueFalse, {label, shown});
             }
             return std::nullopt;
         case NodeKind::Sounds:
+            if (empty) {
+                return std::nullopt;
+            }
             if (scalar.type != JavaType::String || !isSoundList(text)) {
                 return fillParts(texts::kNotSounds, {label, shown});
             }
+            return std::nullopt;
+        case NodeKind::Particles:
+        case NodeKind::PotionEffects:
+        case NodeKind::Fireworks:
+        case NodeKind::ProjectileSubtype:
+        case NodeKind::RemovalOrDrag:
+        case NodeKind::ShopPrice:
+        case NodeKind::Enchantment:
+        case NodeKind::GroupNames:
+        case NodeKind::BreakBlocks:
+        case NodeKind::ItemList:
+        case NodeKind::MobMultipliers:
+        case NodeKind::WholeNumberText:
+        case NodeKind::PotionTriggers:
+        case NodeKind::BlockType:
             return std::nullopt;
     }
     return std::nullopt;
@@ -285,7 +314,7 @@ bool holdsUnreadableCharacter(std::string_view text) {
 }
 
 std::optional<std::string> valueProblem(const GunNode& node, std::string_view written) {
-    const std::string_view label = nodeLabel(node);
+    const std::string label = nodeLabel(node);
     if (holdsUnreadableCharacter(written)) {
         return fillParts(texts::kControl, {label});
     }

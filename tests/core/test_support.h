@@ -116,27 +116,28 @@ inline std::string valueRefusal(std::string_view sentence, std::initializer_list
     return fillParts(sentence, parts) + std::string(messages::kNotWritten);
 }
 
-// The gun maker's initial entries with the worked example's scope and ammunition values and all three flags set.
+// The gun maker's initial entries with the worked example's scope and ammunition values and all three options on.
 inline GunValues workedExampleGun() {
     GunValues values;
-    values.name = "M4A1";
-    values.heldName = "&eM4A1";
-    values.itemType = "418";
-    values.lore = "m4";
-    values.recoilAmount = "1";
-    values.projectileAmount = "1";
-    values.projectileType = "arrow";
-    values.projectileDamage = "4";
-    values.projectileSpeed = "20";
-    values.bulletSpread = "1";
-    values.deathMessage = "&b<shooter> 使用 xxx 把 <victim> 枪毙";
-    values.zoomAmount = "5";
-    values.ammoItemId = "341";
-    values.reloadAmount = "30";
-    values.reloadDuration = "60";
-    values.dualWield = true;
-    values.scopeEnabled = true;
-    values.ammoEnabled = true;
+    values[""] = "M4A1";
+    values["Item_Information.Item_Name"] = "&eM4A1";
+    values["Item_Information.Item_Type"] = "418";
+    values["Item_Information.Item_Lore"] = "m4";
+    values["Shooting.Recoil_Amount"] = "1";
+    values["Shooting.Projectile_Amount"] = "1";
+    values["Shooting.Projectile_Type"] = "arrow";
+    values["Shooting.Projectile_Damage"] = "4";
+    values["Shooting.Projectile_Speed"] = "20";
+    values["Shooting.Bullet_Spread"] = "1";
+    values["Custom_Death_Message.Normal"] = "&b<shooter> 使用 xxx 把 <victim> 枪毙";
+    values["Scope.Zoom_Amount"] = "5";
+    values["Ammo.Ammo_Item_ID"] = "341";
+    values["Reload.Reload_Amount"] = "30";
+    values["Reload.Reload_Duration"] = "60";
+    values.setOn("Shooting.Dual_Wield", true);
+    values.setOn("Scope.Enable", true);
+    values.setOn("Ammo.Enable", true);
+    values.setOn("Reload.Enable", true);
     return values;
 }
 
@@ -144,7 +145,7 @@ inline GunValues workedExampleGun() {
 // never opens.
 inline GunValues addableGun() {
     GunValues values = workedExampleGun();
-    values.dualWield = false;
+    values.setOn("Shooting.Dual_Wield", false);
     return values;
 }
 
@@ -152,11 +153,12 @@ inline GunValues addableGun() {
 // backslashes a held name cannot carry): the plugin tells weapons apart by their held names.
 inline std::string gunNamed(const std::string& name) {
     GunValues values = addableGun();
-    values.name = name;
-    values.heldName = "&e";
+    values[""] = name;
+    std::string& heldName = values["Item_Information.Item_Name"];
+    heldName = "&e";
     for (const char c : name) {
         if (c != '"' && c != '\\') {
-            values.heldName += c;
+            heldName += c;
         }
     }
     return buildGunDefinition(values);

@@ -69,6 +69,47 @@ void checkFieldList(const WindowDef& definition, std::span<const FieldBinding<Re
     }
 }
 
+// Checks the gun maker's field list against its window and the node table: each control exists once, is of a
+// kind that can fill its node (a text from an edit box or combo box, a true/false node from a check box, switches
+// from a combo box), and each node is filled once.
+void checkGunFieldList(const WindowDef& definition, std::span<const GunField> fields) {
+    std::set<std::string_view> controls;
+    std::set<std::string_view> filled;
+    for (const GunField& field : fields) {
+        const std::string name(field.control);
+        QVERIFY2(controls.insert(field.control).second, name.c_str());
+        const ControlDef* control = testing::controlNamed(definition, field.control);
+        QVERIFY2(control != nullptr, ("no control named " + name).c_str());
+        std::vector<std::string_view> paths{field.path};
+        if (!field.switches.empty()) {
+            QVERIFY2(control->kind == ControlKind::ComboBox, (name + " cannot switch modules").c_str());
+            QVERIFY2(field.switches.size() == control->items.size(), (name + ": one switch per item").c_str());
+            paths.assign(field.switches.begin(), field.switches.end());
+        } else if (control->kind == ControlKind::CheckBox) {
+            QVERIFY2(findGunNode(field.path) && findGunNode(field.path)->kind == NodeKind::TrueFalse, name.c_str());
+        } else {
+            QVERIFY2(control->kind == ControlKind::EditBox || control->kind == ControlKind::ComboBox,
+                     (name + " cannot fill a text").c_str());
+            QVERIFY2(control->inputMode != InputMode::ReadOnly, (name + " is read-only").c_str());
+        }
+        for (std::string_view path : paths) {
+            if (path.empty() && !field.switches.empty()) continue;
+            QVERIFY2(findGunNode(path) != nullptr, (name + ": no node " + std::string(path)).c_str());
+            QVERIFY2(filled.insert(path).second, (name + " fills a node filled before: " + std::string(path)).c_str());
+        }
+    }
+}
+
+// Compares two gun records node by node.
+void compareGun(const GunValues& read, const GunValues& expected) {
+    const auto nodes = gunNodes();
+    for (std::size_t row = 0; row < nodes.size(); ++row) {
+        QVERIFY2(read.at(row) == expected.at(row),
+                 (std::string(nodes[row].path) + ": read [" + read.at(row) + "], expected [" + expected.at(row) + "]")
+                     .c_str());
+    }
+}
+
 // Makes a directory current for its lifetime, as the program's own directory is, then restores the former one.
 class CurrentDirectory {
 public:
@@ -122,26 +163,22 @@ constexpr Entry kGunEntries[] = {
     {"编辑框_射速", "112"},   {"编辑框_点射发数", "113"},      {"编辑框_点射间隔", "114"},
 };
 
+// The record of kGunEntries, with the pages' starting values and no option chosen.
 GunValues gunEntered() {
-    return {.name = "名称",
-            .heldName = "手持名称",
-            .itemType = "101",
-            .lore = "介绍",
-            .recoilAmount = "102",
-            .projectileAmount = "103",
-            .projectileType = "egg",
-            .projectileDamage = "104",
-            .projectileSpeed = "105",
-            .bulletSpread = "106",
-            .deathMessage = "广播",
-            .zoomAmount = "107",
-            .ammoItemId = "108",
-            .reloadAmount = "109",
-            .reloadDuration = "110",
-            .shotDelay = "111",
-            .fireRate = "112",
-            .shotsPerBurst = "113",
-            .burstShotDelay = "114"};
+    GunValues values;
+    values[""] = "名称";
+    values["Item_Information.Item_Name"] = "手持名称";
+    values["Item_Information.Item_Type"] = "101";
+    values["Item_Information.Item_Lore"] = "介绍";
+    values["Shooting.Recoil_Amount"] = "102";
+    values["Shooting.Projectile_Amount"] = "103";
+    values["Shooting.Projectile_Type"] = "egg";
+    values["Shooting.Projectile_Damage"] = "104";
+    values["Shooting.Projectile_Speed"] = "105";
+    values["Shooting.Bullet_Spread"] = "106";
+    values["Custom_Death_Message.Normal"] = "广播";
+    values["Shooting.Delay_Between_Shots"] = "111";
+    return values;
 }
 
 constexpr Entry kThrowableEntries[] = {
@@ -247,13 +284,14 @@ private Q_SLOTS:
 
     // Every control a maker reads into its record exists once, fits its field, and fills a field of its own.
     void fieldListsFitTheirWindows() {
-        checkFieldList(gunMakerWindow(), gunMakerFields());
+        checkGunFieldList(gunMakerWindow(), gunMakerFields());
         if (QTest::currentTestFailed()) return;
         checkFieldList(throwableMakerWindow(), throwableMakerFields());
     }
 
-    // Every node of the plugin's table that a field or option supplies names that control's place in the Tab order
-    // and the label the window shows for it, so that a refusal names the field the user sees.
+    // Every node of the plugin's table that the gun maker shows itself names its control's place in the Tab order
+    // and the label the window shows for it, so that a refusal names the field the user sees; every other node is on
+    // its module's page.
     void gunNodesNameTheirControls() {
         const WindowDef& window = gunMakerWindow();
         const auto creationNumber = [&window](std::string_view name) {
@@ -262,8 +300,10 @@ private Q_SLOTS:
             }
             return 0;
         };
-        // Whether a label with the node's label stands in the control's group box, beside it.
+        // Whether a label with the node's label stands in the control's group box, beside it, or the control is a
+        // check box captioned with it.
         const auto labelled = [&window](const GunNode& node, const ControlDef& control) {
+            if (control.kind == ControlKind::CheckBox) return control.text.substr(0, node.label.size()) == node.label;
             for (const ControlDef& other : window.controls) {
                 if (other.kind == ControlKind::TransLabel && other.parent == control.parent &&
                     other.text.substr(0, node.label.size()) == node.label)
@@ -271,79 +311,77 @@ private Q_SLOTS:
             }
             return false;
         };
-        int supplied = 0;
-        for (const GunNode& node : gunNodes()) {
-            if (node.label.empty()) continue;
-            const std::string label(node.label);
-            const ControlDef* control = nullptr;
-            if (node.field != nullptr) {
-                for (const auto& field : gunMakerFields()) {
-                    if (field.text == node.field) control = testing::controlNamed(window, field.control);
-                }
-                QVERIFY2(control != nullptr, (label + ": no control fills the node's field").c_str());
-                QVERIFY2(labelled(node, *control),
-                         (label + ": no such label beside " + std::string(control->name)).c_str());
-                ++supplied;
-            } else {
-                // An option: the check box whose caption the label is, or the combo box of a choice beside it.
-                for (const ControlDef& other : window.controls) {
-                    if (other.kind == ControlKind::CheckBox && other.text.substr(0, node.label.size()) == node.label)
-                        control = &other;
-                }
-                for (const auto& field : gunMakerFields()) {
-                    const ControlDef* choice = testing::controlNamed(window, field.control);
-                    if (field.choice != nullptr && control == nullptr && labelled(node, *choice)) control = choice;
-                }
-                QVERIFY2(control != nullptr, (label + ": no such option").c_str());
+        const auto controlOf = [&window](const GunNode& node) -> const ControlDef* {
+            for (const GunField& field : gunMakerFields()) {
+                const bool fills =
+                    (field.switches.empty() && field.path == node.path) ||
+                    std::find(field.switches.begin(), field.switches.end(), node.path) != field.switches.end();
+                if (fills) return testing::controlNamed(window, field.control);
             }
+            return nullptr;
+        };
+        for (const GunNode& node : gunNodes()) {
+            const std::string label(node.label);
+            const ControlDef* control = controlOf(node);
+            if (node.tabOrder == 0) {
+                QVERIFY2(control == nullptr, (std::string(node.path) + " has a control of the window").c_str());
+                continue;
+            }
+            QVERIFY2(control != nullptr, (label + ": no control fills the node").c_str());
+            QVERIFY2(labelled(node, *control),
+                     (label + ": no such label beside " + std::string(control->name)).c_str());
             QVERIFY2(creationNumber(control->name) == node.tabOrder,
                      (label + ": Tab order " + std::to_string(node.tabOrder) + ", window " +
                       std::to_string(creationNumber(control->name)))
                          .c_str());
         }
-        // Every text the gun maker reads reaches a node of its own.
-        int texts = 0;
-        for (const auto& field : gunMakerFields()) texts += field.text != nullptr ? 1 : 0;
-        QCOMPARE(supplied, texts);
     }
 
     // A distinct value in every field, one option ticked or one fire mode chosen at a time: the record read back and
-    // the generated definition hold each value in its own field.
+    // the generated definition hold each value in its own node, and a field that takes no input gives nothing.
     void gunFormFillsItsRecord_data() {
         QTest::addColumn<QString>("ticked");
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<bool>("dualWield");
-        QTest::addColumn<bool>("scope");
-        QTest::addColumn<bool>("ammunition");
-        QTest::addColumn<FireMode>("fireMode");
-        const FireMode single = FireMode::SingleShot;
-        QTest::newRow("no option") << QString() << u"单发"_qs << false << false << false << single;
-        QTest::newRow("dual wielding") << u"选择框_双枪"_qs << u"单发"_qs << true << false << false << single;
-        QTest::newRow("scope") << u"选择框2"_qs << u"单发"_qs << false << true << false << single;
-        QTest::newRow("ammunition") << u"选择框1"_qs << u"单发"_qs << false << false << true << single;
-        QTest::newRow("fully automatic") << QString() << u"全自动"_qs << false << false << false
-                                         << FireMode::FullyAutomatic;
-        QTest::newRow("bursts") << QString() << u"点射"_qs << false << false << false << FireMode::Burstfire;
+        QTest::newRow("no option") << QString() << u"单发"_qs;
+        QTest::newRow("dual wielding") << u"选择框_双枪"_qs << u"单发"_qs;
+        QTest::newRow("scope") << u"选择框2"_qs << u"单发"_qs;
+        QTest::newRow("ammunition") << u"选择框1"_qs << u"单发"_qs;
+        QTest::newRow("fully automatic") << QString() << u"全自动"_qs;
+        QTest::newRow("bursts") << QString() << u"点射"_qs;
     }
     void gunFormFillsItsRecord() {
         QFETCH(QString, ticked);
         QFETCH(QString, mode);
-        QFETCH(bool, dualWield);
-        QFETCH(bool, scope);
-        QFETCH(bool, ammunition);
-        QFETCH(FireMode, fireMode);
         Window& gun = open(gunMakerWindow());
         for (const Entry& entry : kGunEntries) enter(gun, entry);
         if (!ticked.isEmpty()) click(gun, ticked.toStdString());
         const std::string modeText = mode.toStdString();
         enter(gun, {"组合框_开火方式", modeText});
         GunValues expected = gunEntered();
-        expected.dualWield = dualWield;
-        expected.scopeEnabled = scope;
-        expected.ammoEnabled = ammunition;
-        expected.fireMode = fireMode;
+        if (ticked == u"选择框_双枪"_qs) expected.setOn("Shooting.Dual_Wield", true);
+        if (ticked == u"选择框2"_qs) {
+            expected.setOn("Scope.Enable", true);
+            expected["Scope.Zoom_Amount"] = "107";
+        }
+        if (ticked == u"选择框1"_qs) {
+            expected.setOn("Ammo.Enable", true);
+            expected.setOn("Reload.Enable", true);
+            expected["Ammo.Ammo_Item_ID"] = "108";
+            expected["Reload.Reload_Amount"] = "109";
+            expected["Reload.Reload_Duration"] = "110";
+        }
+        if (mode == u"全自动"_qs) {
+            expected.setOn("Fully_Automatic.Enable", true);
+            expected["Fully_Automatic.Fire_Rate"] = "112";
+            expected["Shooting.Delay_Between_Shots"].clear();
+        }
+        if (mode == u"点射"_qs) {
+            expected.setOn("Burstfire.Enable", true);
+            expected["Burstfire.Shots_Per_Burst"] = "113";
+            expected["Burstfire.Delay_Between_Shots_In_Burst"] = "114";
+        }
 
-        compareFields(readRecord(gun, gunMakerFields()), expected, gunMakerFields());
+        compareGun(readGunMaker(gun), expected);
         if (QTest::currentTestFailed()) return;
         click(gun, "按钮1");
         QCOMPARE(gun.text("编辑框_结果"), buildGunDefinition(expected));
@@ -401,27 +439,24 @@ private Q_SLOTS:
         Window& gun = open(gunMakerWindow());
         click(gun, "按钮1");
         GunValues expected;
-        expected.name = "M4A1";
-        expected.heldName = "&eM4A1";
-        expected.lore = "m4";
-        expected.itemType = "418";
-        expected.projectileSpeed = "20";
-        expected.projectileDamage = "4";
-        expected.projectileType = "snowball";
-        expected.projectileAmount = "1";
-        expected.recoilAmount = "1";
-        expected.bulletSpread = "1";
-        expected.deathMessage = "&b<shooter> 使用 xxx 把 <victim> 枪毙";
-        expected.fireRate = "10";
-        expected.shotsPerBurst = "3";
-        expected.burstShotDelay = "2";
-        compareFields(readRecord(gun, gunMakerFields()), expected, gunMakerFields());
+        expected[""] = "M4A1";
+        expected["Item_Information.Item_Name"] = "&eM4A1";
+        expected["Item_Information.Item_Lore"] = "m4";
+        expected["Item_Information.Item_Type"] = "418";
+        expected["Shooting.Projectile_Speed"] = "20";
+        expected["Shooting.Projectile_Damage"] = "4";
+        expected["Shooting.Projectile_Type"] = "snowball";
+        expected["Shooting.Projectile_Amount"] = "1";
+        expected["Shooting.Recoil_Amount"] = "1";
+        expected["Shooting.Bullet_Spread"] = "1";
+        expected["Custom_Death_Message.Normal"] = "&b<shooter> 使用 xxx 把 <victim> 枪毙";
+        compareGun(readGunMaker(gun), expected);
         QCOMPARE(gun.text("编辑框_结果"), buildGunDefinition(expected));
 
         // A further press replaces the result instead of adding to it.
         gun.setText("编辑框_名称", "AK47");
         click(gun, "按钮1");
-        expected.name = "AK47";
+        expected[""] = "AK47";
         QCOMPARE(gun.text("编辑框_结果"), buildGunDefinition(expected));
     }
 
@@ -553,8 +588,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("combo");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("current");
-        QTest::newRow("the four projectiles")
-            << u"组合框1"_qs << QStringList{u"arrow"_qs, u"snowball"_qs, u"fireball"_qs, u"egg"_qs} << u"snowball"_qs;
+        QTest::newRow("the four projectiles, then the plugin's others")
+            << u"组合框1"_qs << QStringList{u"arrow"_qs, u"snowball"_qs,    u"fireball"_qs, u"egg"_qs,   u"grenade"_qs,
+                                            u"flare"_qs, u"witherskull"_qs, u"energy"_qs,   u"splash"_qs}
+            << u"snowball"_qs;
         QTest::newRow("the three fire modes")
             << u"组合框_开火方式"_qs << QStringList{u"单发"_qs, u"全自动"_qs, u"点射"_qs} << u"单发"_qs;
     }

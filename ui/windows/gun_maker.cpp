@@ -1,5 +1,6 @@
 #include "ui/windows/gun_maker.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/definitions/gun_definition.h"
@@ -10,9 +11,13 @@
 namespace varnick::ui {
 namespace {
 
-constexpr std::string_view kProjectiles[] = {"arrow", "snowball", "fireball", "egg"};
-// In the order of FireMode: the current item's index is the record's fire mode.
+// The Part's four projectiles first, then the plugin's others.
+constexpr std::string_view kProjectiles[] = {"arrow", "snowball",    "fireball", "egg",   "grenade",
+                                             "flare", "witherskull", "energy",   "splash"};
+// The fire modes: one shot a click, shots while the button is held, a burst a click.
 constexpr std::string_view kFireModes[] = {"单发", "全自动", "点射"};
+constexpr int kFullyAutomatic = 1;
+constexpr int kBursts = 2;
 constexpr FontSpec kGenerateFont{"微软雅黑", 29, 700};
 
 // Records in stacking order; the toolkit creates them from the last one up, which gives the Tab order.
@@ -81,41 +86,56 @@ constexpr ControlDef kControls[] = {
     groupBox   ("分组框1",                    {560, 112, 376, 416}, "结果"),
 };
 
-// Which control fills which field of the record that the generate button builds.
-constexpr FieldBinding<GunValues, FireMode> kFields[] = {
-    //  control              field
-    {"编辑框_名称",      &GunValues::name},
-    {"编辑框_手持名称",  &GunValues::heldName},
-    {"编辑框_枪械ID",    &GunValues::itemType},
-    {"编辑框_介绍",      &GunValues::lore},
-    {"编辑框_后坐力",    &GunValues::recoilAmount},
-    {"编辑框_射出数量",  &GunValues::projectileAmount},
-    {"组合框1",          &GunValues::projectileType},
-    {"编辑框_威力",      &GunValues::projectileDamage},
-    {"编辑框_射程",      &GunValues::projectileSpeed},
-    {"编辑框_子弹精准",  &GunValues::bulletSpread},
-    {"编辑框4",          &GunValues::deathMessage},
-    {"编辑框5",          &GunValues::zoomAmount},
-    {"编辑框_子弹ID",    &GunValues::ammoItemId},
-    {"编辑框_子弹数量",  &GunValues::reloadAmount},
-    {"编辑框_换弹时间",  &GunValues::reloadDuration},
-    {"编辑框_开火间隔",  &GunValues::shotDelay},
-    {"编辑框_射速",      &GunValues::fireRate},
-    {"编辑框_点射发数",  &GunValues::shotsPerBurst},
-    {"编辑框_点射间隔",  &GunValues::burstShotDelay},
-    {"组合框_开火方式",  &GunValues::fireMode},
-    {"选择框_双枪",      &GunValues::dualWield},
-    {"选择框2",          &GunValues::scopeEnabled},
-    {"选择框1",          &GunValues::ammoEnabled},
+// In the order of the fire mode's items: the module each one switches on, none for a single shot.
+constexpr std::string_view kFireModeSwitches[] = {"", "Fully_Automatic.Enable", "Burstfire.Enable"};
+
+// Which control fills which node of the record that the generate button builds.
+constexpr GunField kFields[] = {
+    //  control              node
+    {"编辑框_名称",      ""},
+    {"编辑框_手持名称",  "Item_Information.Item_Name"},
+    {"编辑框_枪械ID",    "Item_Information.Item_Type"},
+    {"编辑框_介绍",      "Item_Information.Item_Lore"},
+    {"编辑框_后坐力",    "Shooting.Recoil_Amount"},
+    {"编辑框_射出数量",  "Shooting.Projectile_Amount"},
+    {"组合框1",          "Shooting.Projectile_Type"},
+    {"编辑框_威力",      "Shooting.Projectile_Damage"},
+    {"编辑框_射程",      "Shooting.Projectile_Speed"},
+    {"编辑框_子弹精准",  "Shooting.Bullet_Spread"},
+    {"编辑框4",          "Custom_Death_Message.Normal"},
+    {"编辑框5",          "Scope.Zoom_Amount"},
+    {"编辑框_子弹ID",    "Ammo.Ammo_Item_ID"},
+    {"编辑框_子弹数量",  "Reload.Reload_Amount"},
+    {"编辑框_换弹时间",  "Reload.Reload_Duration"},
+    {"编辑框_开火间隔",  "Shooting.Delay_Between_Shots"},
+    {"编辑框_射速",      "Fully_Automatic.Fire_Rate"},
+    {"编辑框_点射发数",  "Burstfire.Shots_Per_Burst"},
+    {"编辑框_点射间隔",  "Burstfire.Delay_Between_Shots_In_Burst"},
+    {"组合框_开火方式",  "",                                       kFireModeSwitches},
+    {"选择框_双枪",      "Shooting.Dual_Wield"},
+    {"选择框2",          "Scope.Enable"},
+    {"选择框1",          "Ammo.Enable"},
 };
 // clang-format on
+
+// The values of the open gun maker that no control of its own holds: the nodes of the modules' pages. Each opening
+// starts them afresh.
+GunValues& pageValues() {
+    static GunValues values;
+    return values;
+}
 
 bool doNothing(Window&, const Event&) {
     return true;
 }
 
+bool onCreated(Window&, const Event&) {
+    pageValues() = GunValues();
+    return true;
+}
+
 bool onGenerate(Window& window, const Event&) {
-    window.setText("编辑框_结果", buildGunDefinition(readRecord(window, gunMakerFields())));
+    window.setText("编辑框_结果", buildGunDefinition(readGunMaker(window)));
     return true;
 }
 
@@ -131,10 +151,14 @@ bool onAdd(Window& window, const Event&) {
     return true;
 }
 
-// An option's fields take input only while the option is on; their text stays either way.
+// An option's fields take input only while the option is on; their text stays either way. The ammunition option
+// switches reloading on and off with it, as the plugin's ammunition counts rounds through the magazine.
 bool onAmmoOption(Window& window, const Event&) {
     const bool on = window.isChecked("选择框1");
-    for (const char* field : {"编辑框_子弹ID", "编辑框_子弹数量", "编辑框_换弹时间"}) window.setEnabled(field, on);
+    pageValues().setOn("Reload.Enable", on);
+    window.setEnabled("编辑框_子弹ID", on);
+    for (const char* field : {"编辑框_子弹数量", "编辑框_换弹时间"})
+        window.setEnabled(field, pageValues().isOn("Reload.Enable"));
     return true;
 }
 
@@ -146,11 +170,10 @@ bool onScopeOption(Window& window, const Event&) {
 // The fire mode's fields take input only while it is chosen, and the shot delay not on a fully automatic gun, which
 // the plugin would refuse to fire with one; every text stays.
 bool onFireMode(Window& window, const Event&) {
-    const auto mode = static_cast<FireMode>(window.comboIndex("组合框_开火方式"));
-    window.setEnabled("编辑框_开火间隔", mode != FireMode::FullyAutomatic);
-    window.setEnabled("编辑框_射速", mode == FireMode::FullyAutomatic);
-    for (const char* field : {"编辑框_点射发数", "编辑框_点射间隔"})
-        window.setEnabled(field, mode == FireMode::Burstfire);
+    const int mode = window.comboIndex("组合框_开火方式");
+    window.setEnabled("编辑框_开火间隔", mode != kFullyAutomatic);
+    window.setEnabled("编辑框_射速", mode == kFullyAutomatic);
+    for (const char* field : {"编辑框_点射发数", "编辑框_点射间隔"}) window.setEnabled(field, mode == kBursts);
     return true;
 }
 
@@ -162,7 +185,7 @@ bool onAttachment(Window&, const Event&) {
 // clang-format off
 constexpr Binding kBindings[] = {
     //  control              event        handler
-    {"",                  kEventMain,  doNothing},
+    {"",                  kEventMain,  onCreated},
     {"按钮1",             kEventMain,  onGenerate},
     {"按钮2",             kEventMain,  onCopy},
     {"按钮3",             kEventMain,  onAdd},
@@ -188,8 +211,34 @@ const WindowDef& gunMakerWindow() {
     return kGunMaker;
 }
 
-std::span<const FieldBinding<GunValues, FireMode>> gunMakerFields() {
+std::span<const GunField> gunMakerFields() {
     return kFields;
+}
+
+GunValues readGunMaker(const Window& window) {
+    GunValues values = pageValues();
+    const WindowDef& definition = window.definition();
+    for (const GunField& field : kFields) {
+        const bool enabled = window.isEnabled(field.control);
+        if (!field.switches.empty()) {
+            const int current = window.comboIndex(field.control);
+            for (std::size_t item = 0; item < field.switches.size(); ++item) {
+                if (!field.switches[item].empty()) {
+                    values.setOn(field.switches[item], enabled && current == static_cast<int>(item));
+                }
+            }
+            continue;
+        }
+        const auto control = std::find_if(definition.controls.begin(), definition.controls.end(),
+                                          [&field](const ControlDef& c) { return c.name == field.control; });
+        // A field that takes no input belongs to an option or fire mode not chosen: it gives the record nothing.
+        if (control != definition.controls.end() && control->kind == ControlKind::CheckBox) {
+            values.setOn(field.path, enabled && window.isChecked(field.control));
+        } else {
+            values[field.path] = enabled ? window.text(field.control) : std::string();
+        }
+    }
+    return values;
 }
 
 }  // namespace varnick::ui

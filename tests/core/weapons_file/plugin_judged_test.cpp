@@ -14,6 +14,7 @@
 
 #include "core/definitions/gun_definition.h"
 #include "core/messages.h"
+#include "core/plugin/gun_nodes.h"
 #include "core/plugin/plugin_yaml.h"
 #include "core/text/encoding.h"
 #include "core/weapons_file/addition_plan.h"
@@ -36,41 +37,55 @@ using test::TempDir;
 using test::valueRefusal;
 using test::writeBytes;
 
+// How the gun maker's 开火方式 fires, chosen while a field is typed into.
+enum class FireMode { SingleShot, FullyAutomatic, Burstfire };
+
 // A field of the gun maker and where the plugin finds its value.
 struct Field {
-    std::string GunValues::*member;
     const char* path;                      // below the weapon's key; empty for the name, which is the key
     bool quoted;                           // written in double quotes, so blanks at either end are kept
     const char* label;                     // the label the gun maker shows beside it
     FireMode mode = FireMode::SingleShot;  // chosen while the field is typed into
 };
 
-const Field kName{&GunValues::name, "", false, "枪械名称"};
-const Field kHeldName{&GunValues::heldName, "Item_Information.Item_Name", true, "枪械手持名称"};
-const Field kLore{&GunValues::lore, "Item_Information.Item_Lore", true, "枪械介绍"};
-const Field kItemType{&GunValues::itemType, "Item_Information.Item_Type", false, "枪械显示物品ID"};
-const Field kDamage{&GunValues::projectileDamage, "Shooting.Projectile_Damage", false, "枪械威力"};
-const Field kSpeed{&GunValues::projectileSpeed, "Shooting.Projectile_Speed", false, "射程"};
-const Field kAmount{&GunValues::projectileAmount, "Shooting.Projectile_Amount", false, "一次射出去的弹射物数量"};
-const Field kRecoil{&GunValues::recoilAmount, "Shooting.Recoil_Amount", false, "开火时后座力"};
-const Field kProjectile{&GunValues::projectileType, "Shooting.Projectile_Type", false, "射出去的东西"};
-const Field kSpread{&GunValues::bulletSpread, "Shooting.Bullet_Spread", false, "子弹精准度"};
-const Field kDeathMessage{&GunValues::deathMessage, "Custom_Death_Message.Normal", true, "使用枪械K人死亡后的广播信息"};
-const Field kZoom{&GunValues::zoomAmount, "Scope.Zoom_Amount", false, "瞄准的大小"};
-const Field kAmmoItem{&GunValues::ammoItemId, "Ammo.Ammo_Item_ID", false, "子弹ID"};
-const Field kReloadAmount{&GunValues::reloadAmount, "Reload.Reload_Amount", false, "最大子弹数量"};
-const Field kReloadDuration{&GunValues::reloadDuration, "Reload.Reload_Duration", false, "换弹时间"};
-const Field kShotDelay{&GunValues::shotDelay, "Shooting.Delay_Between_Shots", false, "开火间隔"};
-const Field kFireRate{&GunValues::fireRate, "Fully_Automatic.Fire_Rate", false, "射速", FireMode::FullyAutomatic};
+// Chooses a fire mode as the gun maker does: its module switched on, and on a fully automatic gun no shot delay,
+// since the gun maker's 开火间隔 takes no input then.
+void chooseFireMode(GunValues& values, FireMode mode) {
+    values.setOn("Fully_Automatic.Enable", mode == FireMode::FullyAutomatic);
+    values.setOn("Burstfire.Enable", mode == FireMode::Burstfire);
+}
+
+// Types a field's text into the record, as the gun maker would read it in the field's fire mode.
+void type(GunValues& values, const Field& field, const std::string& text) {
+    chooseFireMode(values, field.mode);
+    values[field.path] = text;
+    if (field.mode == FireMode::FullyAutomatic) {
+        values["Shooting.Delay_Between_Shots"].clear();
+    }
+}
+
+const Field kName{"", false, "枪械名称"};
+const Field kHeldName{"Item_Information.Item_Name", true, "枪械手持名称"};
+const Field kLore{"Item_Information.Item_Lore", true, "枪械介绍"};
+const Field kItemType{"Item_Information.Item_Type", false, "枪械显示物品ID"};
+const Field kDamage{"Shooting.Projectile_Damage", false, "枪械威力"};
+const Field kSpeed{"Shooting.Projectile_Speed", false, "射程"};
+const Field kAmount{"Shooting.Projectile_Amount", false, "一次射出去的弹射物数量"};
+const Field kRecoil{"Shooting.Recoil_Amount", false, "开火时后座力"};
+const Field kProjectile{"Shooting.Projectile_Type", false, "射出去的东西"};
+const Field kSpread{"Shooting.Bullet_Spread", false, "子弹精准度"};
+const Field kDeathMessage{"Custom_Death_Message.Normal", true, "使用枪械K人死亡后的广播信息"};
+const Field kZoom{"Scope.Zoom_Amount", false, "瞄准的大小"};
+const Field kAmmoItem{"Ammo.Ammo_Item_ID", false, "子弹ID"};
+const Field kReloadAmount{"Reload.Reload_Amount", false, "最大子弹数量"};
+const Field kReloadDuration{"Reload.Reload_Duration", false, "换弹时间"};
+const Field kShotDelay{"Shooting.Delay_Between_Shots", false, "开火间隔"};
+const Field kFireRate{"Fully_Automatic.Fire_Rate", false, "射速", FireMode::FullyAutomatic};
 // The shot delay typed while fully automatic, and while firing bursts.
-const Field kShotDelayAutomatic{&GunValues::shotDelay, "Shooting.Delay_Between_Shots", false, "开火间隔",
-                                FireMode::FullyAutomatic};
-const Field kShotDelayBursts{&GunValues::shotDelay, "Shooting.Delay_Between_Shots", false, "开火间隔",
-                             FireMode::Burstfire};
-const Field kShotsPerBurst{&GunValues::shotsPerBurst, "Burstfire.Shots_Per_Burst", false, "每次点射发数",
-                           FireMode::Burstfire};
-const Field kBurstShotDelay{&GunValues::burstShotDelay, "Burstfire.Delay_Between_Shots_In_Burst", false, "点射间隔",
-                            FireMode::Burstfire};
+const Field kShotDelayAutomatic{"Shooting.Delay_Between_Shots", false, "开火间隔", FireMode::FullyAutomatic};
+const Field kShotDelayBursts{"Shooting.Delay_Between_Shots", false, "开火间隔", FireMode::Burstfire};
+const Field kShotsPerBurst{"Burstfire.Shots_Per_Burst", false, "每次点射发数", FireMode::Burstfire};
+const Field kBurstShotDelay{"Burstfire.Delay_Between_Shots_In_Burst", false, "点射间隔", FireMode::Burstfire};
 
 // Whether a message refuses a value of the field: it names the field by its label and says nothing was written.
 bool refusesField(const std::string& message, const Field& field) {
@@ -143,7 +158,7 @@ void judgeAdditions(const std::vector<Added>& added, const TempDir& directory) {
             fs::create_directories(reference.parent_path());
             writeBytes(reference, bases[b].bytes);
             GunValues values = test::addableGun();
-            values.name = "REF";
+            values[""] = "REF";
             RecordingDesktop desktop;
             addToWeaponsFile(buildGunDefinition(values), desktop, reference, platformFileSystem(),
                              serverReading(charset));
@@ -186,7 +201,13 @@ void judgeAdditions(const std::vector<Added>& added, const TempDir& directory) {
             }
             std::map<std::string, std::string> expected = reference.leaves.at("REF");
             for (const auto& [field, text] : addition.typed) {
-                if (*field.path != '\0') {
+                if (*field.path == '\0') {
+                    continue;
+                }
+                // An empty field is left out, for the plugin's default, unless the plugin cannot do without it.
+                if (text.empty() && !findGunNode(field.path)->required) {
+                    expected.erase(field.path);
+                } else {
                     expected[field.path] = readBack(field, text);
                 }
             }
@@ -219,7 +240,8 @@ TEST(JudgedAddition, HostileFieldValues) {
         {"blank after a plain value", kDamage, "4 ", Expect::Add},
         {"tab after a plain value", kDamage, "4\t", Expect::Add},
         {"empty plain value", kSpread, "", Expect::Add},
-        {"empty quoted value", kHeldName, "", Expect::Add},
+        {"empty quoted value", kLore, "", Expect::Add},
+        {"empty held name, by which the plugin would know no item", kHeldName, "", Expect::Refuse},
         {"tag as the damage", kDamage, "!5", Expect::Refuse},
         {"anchor as the damage", kDamage, "&a 5", Expect::Refuse},
         {"alias as the damage", kDamage, "*a", Expect::Refuse},
@@ -349,8 +371,8 @@ TEST(JudgedAddition, HostileFieldValues) {
             fs::create_directories(file.parent_path());
             writeBytes(file, bases[b].bytes);
             GunValues values = test::addableGun();
-            values.name = "NEW";
-            values.*row.field.member = row.value;
+            values[""] = "NEW";
+            type(values, row.field, row.value);
             RecordingDesktop desktop;
             addToWeaponsFile(buildGunDefinition(values), desktop, file, platformFileSystem(),
                              serverReading(bases[b].charset));
@@ -365,7 +387,7 @@ TEST(JudgedAddition, HostileFieldValues) {
                 EXPECT_FALSE(wasAdded) << label;
             }
             if (wasAdded) {
-                added.push_back({label, file, bases[b].charset, b, values.name, {{row.field, row.value}}});
+                added.push_back({label, file, bases[b].charset, b, values[""], {{row.field, row.value}}});
             } else {
                 EXPECT_EQ(readBytes(file), bases[b].bytes) << label;
                 // A refusal names what the user can change: the field, or a character the file cannot hold.
@@ -420,10 +442,9 @@ TEST(JudgedAddition, RefusalSaysWhatYamlWouldDoWithTheField) {
         const fs::path file = directory.path() / "defaultWeapons.yml";
         writeBytes(file, "A: 1");
         GunValues values = test::addableGun();
-        values.fireMode = row.field.mode;
-        values.fireRate = "10";
-        values.shotsPerBurst = "3";
-        values.*row.field.member = row.value;
+        values["Fully_Automatic.Fire_Rate"] = "10";
+        values["Burstfire.Shots_Per_Burst"] = "3";
+        type(values, row.field, row.value);
         const std::string definition = buildGunDefinition(values);
         RecordingDesktop desktop;
         addToWeaponsFile(definition, desktop, file);
@@ -514,10 +535,10 @@ TEST(JudgedAddition, GeneratedRecords) {
         std::vector<std::pair<Field, std::string>> typed;
         for (const Field& field : fields) {
             std::string text = randomText(6);
-            if (field.member == kName.member) {
+            if (std::string_view(field.path).empty()) {
                 text = "W" + std::to_string(record) + text;  // never the name of a former weapon
             }
-            values.*field.member = text;
+            type(values, field, text);
             typed.emplace_back(field, text);
         }
         RecordingDesktop desktop;
@@ -526,7 +547,7 @@ TEST(JudgedAddition, GeneratedRecords) {
         const std::string label = "record " + std::to_string(record) + " (" + bases[b].name + ")";
         ASSERT_EQ(desktop.messages.size(), 1u) << label;
         if (desktop.messages[0] == messages::kAddDone.text) {
-            added.push_back({label, file, bases[b].charset, b, values.name, typed});
+            added.push_back({label, file, bases[b].charset, b, values[""], typed});
         } else {
             ++refused;
             EXPECT_EQ(readBytes(file), bases[b].bytes) << label;
@@ -541,7 +562,7 @@ TEST(JudgedAddition, GeneratedRecords) {
 TEST(JudgedAddition, FileShapes) {
     const std::string gun = buildGunDefinition([] {
         GunValues values = test::addableGun();
-        values.name = "M4A1";
+        values[""] = "M4A1";
         return values;
     }());
     struct Row {
@@ -645,7 +666,7 @@ TEST(JudgedAddition, FileShapes) {
 // whose text is in the other charset, which already shows as garbage in the game, takes nothing.
 TEST(JudgedAddition, CharsetOfTheServer) {
     GunValues values = test::addableGun();
-    values.name = "史诗";
+    values[""] = "史诗";
     const std::string chinese = buildGunDefinition(values);
     const ServerFacts unknownOnLinux{std::nullopt, Platform::Unix};
     const ServerFacts unknownOnWindows{std::nullopt, Platform::Windows};
@@ -733,14 +754,15 @@ TEST(JudgedAddition, CharsetOfTheServer) {
             for (const std::string& weapon : former.weapons) {
                 EXPECT_EQ(after.leaves.at(weapon), former.leaves.at(weapon)) << row.name;
             }
-            EXPECT_EQ(after.leaves.at("史诗").at("Custom_Death_Message.Normal"), values.deathMessage) << row.name;
+            EXPECT_EQ(after.leaves.at("史诗").at("Custom_Death_Message.Normal"), values["Custom_Death_Message.Normal"])
+                << row.name;
         }
     }
 }
 
 TEST(PlanAddition, UnknownWindowsServerTakesCodePage936ForAnAsciiFileUnlessTheFolderIsUtf8) {
     GunValues values = test::addableGun();
-    values.name = "大狙";
+    values[""] = "大狙";
     const std::string definition = buildGunDefinition(values);
     TempDir directory;
     const fs::path weapons = directory.path() / "defaultWeapons.yml";
@@ -987,14 +1009,14 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
         fs::create_directories(file.parent_path());
         writeBytes(file, "A: 1\r\n");
         GunValues values = test::addableGun();
-        values.scopeEnabled = row.scopeOn;
-        values.ammoEnabled = row.ammoOn;
-        values.fireMode = row.field.mode;
+        values.setOn("Scope.Enable", row.scopeOn);
+        values.setOn("Ammo.Enable", row.ammoOn);
+        values.setOn("Reload.Enable", row.ammoOn);
         // The fire modes' fields as the gun maker opens with them, then the one typed.
-        values.fireRate = "10";
-        values.shotsPerBurst = "3";
-        values.burstShotDelay = "2";
-        values.*row.field.member = row.typed;
+        values["Fully_Automatic.Fire_Rate"] = "10";
+        values["Burstfire.Shots_Per_Burst"] = "3";
+        values["Burstfire.Delay_Between_Shots_In_Burst"] = "2";
+        type(values, row.field, row.typed);
         RecordingDesktop desktop;
         addToWeaponsFile(buildGunDefinition(values), desktop, file);
         ASSERT_EQ(desktop.messages.size(), 1u) << label;
@@ -1030,7 +1052,9 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
             EXPECT_EQ(leaves.count("Shooting.Delay_Between_Shots"), 0u) << label;
         }
         if (leaves.count(row.field.path) == 0) {
-            EXPECT_EQ(*row.meant, "null") << label << ": not written";
+            // A node left out holds what the node's table finds for nothing.
+            EXPECT_TRUE(*row.meant == "null" || *row.meant == pluginHolds(row.holds, "null", "null"))
+                << label << ": not written";
             continue;
         }
         EXPECT_EQ(pluginHolds(row.holds, types.at(row.field.path), leaves.at(row.field.path)), *row.meant)
@@ -1042,14 +1066,14 @@ TEST(AddToWeaponsFile, HeldNamesStayUniqueAfterColourCodesAndChoicesGoTogether) 
     namespace values = messages::values;
     const auto gun = [](const std::string& name, const std::string& heldName) {
         GunValues gunValues = test::addableGun();
-        gunValues.name = name;
-        gunValues.heldName = heldName;
+        gunValues[""] = name;
+        gunValues["Item_Information.Item_Name"] = heldName;
         return gunValues;
     };
     GunValues dualWithScope = gun("DUAL", "&eDUAL");
-    dualWithScope.dualWield = true;
+    dualWithScope.setOn("Shooting.Dual_Wield", true);
     GunValues dualAlone = dualWithScope;
-    dualAlone.scopeEnabled = false;
+    dualAlone.setOn("Scope.Enable", false);
     const std::string m4a1 = test::gunNamed("M4A1");
     struct Row {
         const char* name;

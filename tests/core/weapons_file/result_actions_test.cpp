@@ -65,8 +65,8 @@ TEST(CopyResult, PutsTheWholeTextOnTheClipboardOrRefuses) {
 
 TEST(CopyResult, CopiesAValueThePluginWouldMisreadAndSaysWhichOne) {
     GunValues values = addableGun();
-    values.projectileDamage = "4.5";
-    values.bulletSpread = "1,5";  // later in the Tab order: the message names one field only
+    values["Shooting.Projectile_Damage"] = "4.5";
+    values["Shooting.Bullet_Spread"] = "1,5";  // later in the Tab order: the message names one field only
     const std::string definition = buildGunDefinition(values);
     RecordingDesktop desktop;
     copyResult(definition, desktop);
@@ -200,13 +200,13 @@ TEST(AddToWeaponsFile, RefusalsLeaveTheFileUntouched) {
         std::optional<ServerFacts> server = std::nullopt;
     };
     GunValues quoteInName = addableGun();
-    quoteInName.name = "\"M4A1";
+    quoteInName[""] = "\"M4A1";
     GunValues colonInName = addableGun();
-    colonInName.name = "M4: A1";
+    colonInName[""] = "M4: A1";
     GunValues quoteInLore = addableGun();
-    quoteInLore.lore = "the \"best\" gun";
+    quoteInLore["Item_Information.Item_Lore"] = "the \"best\" gun";
     GunValues breakInName = addableGun();
-    breakInName.name = "M4\r\nA1";
+    breakInName[""] = "M4\r\nA1";
     namespace values = messages::values;
     const std::string gbkFile = "A: \"" + gbk("使用") + "\"";
     const Case cases[] = {
