@@ -76,6 +76,7 @@ constexpr GunRule kRules[] = {
     {Warned,  {on("Ammo.Enable"), on("Ammo.Take_Ammo_Per_Shot"), notOn("Reload.Enable")},                            texts::kAmmoTakenWithoutReload,     {"Ammo.Take_Ammo_Per_Shot", "Reload.Enable"}},
     {Warned,  {on("Ammo.Enable"), on("Reload.Take_Ammo_On_Reload"), notOn("Reload.Enable")},                         texts::kAmmoTakenWithoutReload,     {"Reload.Take_Ammo_On_Reload", "Reload.Enable"}},
     {Warned,  {on("Reload.Take_Ammo_As_Magazine"), notOn("Reload.Take_Ammo_On_Reload")},                             texts::kNeedsSwitch,                {"Reload.Take_Ammo_As_Magazine", "Reload.Take_Ammo_On_Reload"}},
+    {Warned,  {on("Reload.Take_Ammo_As_Magazine"), notOn("Ammo.Enable")},                                             texts::kNeedsSwitch,                {"Reload.Take_Ammo_As_Magazine", "Ammo.Enable"}},
     {Warned,  {filled("Reload.First_Reload_Delay"), notOn("Reload.Reload_Bullets_Individually")},                    texts::kNeedsSwitch,                {"Reload.First_Reload_Delay", "Reload.Reload_Bullets_Individually"}},
     {Warned,  {oneOf(kAction, kCyclingActions), on("Fully_Automatic.Enable")},                                       texts::kActionWithRapidFire,        {kAction, "Fully_Automatic.Enable"}},
     {Warned,  {oneOf(kAction, kCyclingActions), on("Burstfire.Enable")},                                             texts::kActionWithRapidFire,        {kAction, "Burstfire.Enable"}},
