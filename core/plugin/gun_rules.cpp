@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -286,11 +285,11 @@ bool isSplashPotion(std::string_view item) {
 }
 
 // What is wrong with an energy beam's range-radius-walls-victims.
-std::optional<RuleFinding> energyFinding(std::string_view text, const RuleFinding& base,
+std::optional<RuleFinding> energyFinding(std::string_view text, int order,
                                          std::initializer_list<std::string_view> parts) {
     const std::vector<std::string_view> fields = dashParts(text);
     const auto refuse = [&](std::string_view sentence) {
-        return RuleFinding{Refused, base.order, fillParts(sentence, parts)};
+        return RuleFinding{Refused, order, fillParts(sentence, parts)};
     };
     const bool wallsKnown =
         fields.size() == 4 && (lowered(fields[2]) == "all" || lowered(fields[2]) == "none" || isJavaInt(fields[2]));
@@ -305,7 +304,7 @@ std::optional<RuleFinding> energyFinding(std::string_view text, const RuleFindin
     const std::string_view rangeText = fields[0].front() == '+' ? fields[0].substr(1) : fields[0];
     std::from_chars(rangeText.data(), rangeText.data() + rangeText.size(), range);
     if (range / *radius > kEnergyStepsWarned) {
-        return RuleFinding{Warned, base.order, fillParts(texts::kEnergyManySteps, parts)};
+        return RuleFinding{Warned, order, fillParts(texts::kEnergyManySteps, parts)};
     }
     return std::nullopt;
 }
@@ -353,13 +352,13 @@ std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon)
     GunNode read = *findGunNode("Shooting.Projectile_Subtype");
     const std::string label = nodeLabel(read);
     const std::string typeLabel = nodeLabel(*findGunNode(kType));
-    const RuleFinding base{Refused, checkOrder(read), {}};
+    const int order = checkOrder(read);
     const std::string shown = shownValue(subtype.text);
     const auto refuse = [&](std::optional<std::string> sentence) -> std::optional<RuleFinding> {
         if (!sentence) {
             return std::nullopt;
         }
-        return RuleFinding{Refused, base.order, std::move(*sentence)};
+        return RuleFinding{Refused, order, std::move(*sentence)};
     };
 
     // A subtype that is an item or a true/false is read as those kinds are; the node's checker says what is wrong.
@@ -368,8 +367,7 @@ std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon)
             if (!subtype.isFilled()) {
                 return std::nullopt;
             }
-            return RuleFinding{Warned, base.order,
-                               fillParts(texts::kSubtypeNotRead, {label, typeLabel, shown, type.text})};
+            return RuleFinding{Warned, order, fillParts(texts::kSubtypeNotRead, {label, typeLabel, shown, type.text})};
         case SubtypeReading::TrueFalse:
             read.kind = NodeKind::TrueFalse;
             return refuse(valueProblem(read, subtype.written));
@@ -392,7 +390,7 @@ std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon)
                 return refuse(valueProblem(read, subtype.written));
             }
             // The plugin reads the text of any value; a number or true/false never has the beam's four parts.
-            return energyFinding(subtype.isText() ? subtype.text : std::string_view(), base,
+            return energyFinding(subtype.isText() ? subtype.text : std::string_view(), order,
                                  {label, typeLabel, shown, type.text});
     }
     return std::nullopt;
