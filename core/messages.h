@@ -71,7 +71,8 @@ inline constexpr Message kAddDone{MessageKind::Success, "写入成功!请进入�
 
 // A refusal of a value is one of the sentences below followed by this.
 inline constexpr std::string_view kNotWritten = "未写入!";
-// A copy whose text holds such a value adds this and the sentence on a line after kCopyDone.
+// A copy whose text holds such a value adds this and the sentence on a line after kCopyDone; a copy or an addition
+// of a gun with a setting that does nothing adds this and the warning's sentence after kCopyDone or kAddDone.
 inline constexpr std::string_view kCopyWarning = "注意:";
 
 }  // namespace varnick::messages
@@ -108,12 +109,64 @@ inline constexpr std::string_view kLineBreak = "%1 中有换行:插件会把换�
 inline constexpr std::string_view kBlanksAtEnds = "%1 的开头或结尾有空格:插件会把空格去掉。";
 inline constexpr std::string_view kAttachmentMark = "%1 中不能有 ▶:插件会把带 ▶ 的物品当作附件。";
 inline constexpr std::string_view kUnreadable = "%1 的内容插件无法按原样读取,请去掉其中的特殊符号。";
-inline constexpr std::string_view kDualWieldWithScope =
-    "是否双枪 和 是否开启右键瞄准 不能同时勾选:双枪时左右键都用来开火,插件不会开镜。";
+// In the sentences of choices that do not go together, %1 to %3 are the labels of the fields they name.
+inline constexpr std::string_view kDualWieldWithScope = "%1 和 %2 不能同时勾选:双枪时左右键都用来开火,插件不会开镜。";
 // %2 is the other weapon's name; in the second text %3 is the file that holds it.
 inline constexpr std::string_view kHeldNameTaken =
     "%1 和配置文件中的武器 %2 的手持名称相同(& 颜色代码处理后):插件会把两把枪当成同一把,请换一个手持名称。";
 inline constexpr std::string_view kHeldNameTakenInOtherFile =
     "%1 和配置文件 %3 中的武器 %2 的手持名称相同(& 颜色代码处理后):插件会把两把枪当成同一把,请换一个手持名称。";
+
+inline constexpr std::string_view kAutomaticWithBursts =
+    "%1 不能同时是全自动和点射:插件每次开枪都会在聊天栏报错,枪无法开火。请只选其中一种。";
+inline constexpr std::string_view kAutomaticWithShotDelay =
+    "%2 为全自动时,%1 不能大于 1:插件每次开枪都会在聊天栏报错,枪无法开火。请把 %1 清空,或改为 0 或 1。";
+inline constexpr std::string_view kAmmoNeverTaken =
+    "勾选 %1 时,%2 和 %3 至少要勾选一个:否则插件每次开枪都会在聊天栏报错,枪无法开火。";
+inline constexpr std::string_view kTakeAmmoOnReloadInAmmo =
+    "%1 不能勾选:弹药模块里没有这一项,插件每次开枪都会在聊天栏报错,枪无法开火。要换弹时消耗弹药,请勾选 %2。";
+inline constexpr std::string_view kOneTimeUseWithAmmo =
+    "%1 和 %2 不能同时开启:插件每次开枪都会在聊天栏报错,枪无法开火。请取消其中一个。";
+inline constexpr std::string_view kReloadWithMouseWithScope =
+    "%1 和 %2 不能同时勾选:另一个键用来换弹,插件不会开镜。请取消其中一个。";
+inline constexpr std::string_view kZoomFirstWithoutScope = "勾选 %1 时也要开启 %2:不能开镜,这把枪就永远不能开火。";
+inline constexpr std::string_view kActionWithDualWield =
+    "勾选 %1 时不能填 %2:双枪时插件不理会枪械动作。请清空 %2 或取消 %1。";
+inline constexpr std::string_view kActionSkipsShotDelay =
+    "%1 为 bolt、lever 或 pump 时不能填 %2:插件会跳过开火间隔,射速由动作的打开和关闭用时决定。请清空 %2。";
+inline constexpr std::string_view kShrapnelWithoutExplosions = "开启 %1 时也要开启 %2:没有爆炸,插件就不会抛出碎片。";
+inline constexpr std::string_view kPotionsWithoutActivation = "填了 %1 时也要填 %2:否则插件从不给予这些效果。";
+inline constexpr std::string_view kVictimPotionsNeverGiven =
+    "%2 中没有 hit、head、back 或 crit:插件只在命中时给被击中者药水效果,%1 永远不会生效。";
+inline constexpr std::string_view kFireworkExplodeWithSplash =
+    "%1 为 splash 时不能填 %2:药水落地爆炸时插件放烟花会出错,整个爆炸都不会发生。请清空 %2。";
+inline constexpr std::string_view kStartingAboveMagazine = "%1 不能大于 %2:插件会不理会它,新枪仍是满弹匣。";
+
+// Sentences of the projectile's subtype: %1 is its label, %2 the label of the projectile's type, %3 the subtype as
+// typed and %4 the type as typed.
+inline constexpr std::string_view kEnergyFormat =
+    "%2 为 energy 时,%1 要写成 射程-半径-穿墙-目标数(如 30-0.5-NONE-1,穿墙填 ALL、NONE 或整数,目标数 0 为不限):"
+    "插件读不懂 %3,每次开枪都会在聊天栏报错。";
+inline constexpr std::string_view kEnergyRadius =
+    "%1 的半径(第二项)必须大于 0:半径为 0 时插件的扫描永远走不完,服务端会卡死。";
+inline constexpr std::string_view kNotSplashPotion =
+    "%2 为 splash 时,%1 要填喷溅药水(如 438 或 SPLASH_POTION):%3 不是喷溅药水,插件每次扔出时都会在聊天栏报错。";
+
+// Warnings: the gun works, but a setting does nothing or less than it seems to. %1 to %3 are labels of fields.
+inline constexpr std::string_view kAmmoTakenWithoutReload =
+    "%1 要在开启 %2 时才会拿走弹药:现在背包里要有弹药才能开火,但插件从不拿走它。";
+inline constexpr std::string_view kNeedsSwitch = "%1 要在开启 %2 时才起作用:现在插件不理会它。";
+inline constexpr std::string_view kNeedsValue = "%1 要在填了 %2 时才起作用:现在插件不理会它。";
+inline constexpr std::string_view kIgnoredWhen = "开启 %2 时,插件不理会 %1。";
+inline constexpr std::string_view kOnlyArrowEggSnowball =
+    "%1 只对 arrow、egg 和 snowball 起作用:%2 选的弹射物用不上它。";
+inline constexpr std::string_view kOnlyArrow = "%1 只对 arrow 起作用:%2 选的弹射物用不上它。";
+inline constexpr std::string_view kHurtsOnlyByExplosion =
+    "%1 为 fireball、witherskull、grenade 或 flare 时只靠爆炸伤人:没有开启 %2,这把枪伤不到任何东西。";
+inline constexpr std::string_view kActionWithRapidFire =
+    "%1 为 bolt、lever 或 pump 时,%2 的全自动或点射每扣一次扳机射出的几发只消耗一发上膛的子弹。";
+inline constexpr std::string_view kSubtypeNotRead = "%2 为 %4 时插件不读 %1:这一项不起作用。";
+inline constexpr std::string_view kEnergyManySteps =
+    "%1 的射程是半径的 1000 倍以上:每次开枪插件要检查上千个位置,会拖慢服务端。请加大半径或缩短射程。";
 
 }  // namespace varnick::messages::values

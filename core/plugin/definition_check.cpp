@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/messages.h"
+#include "core/plugin/gun_rules.h"
 #include "core/plugin/plugin_values.h"
 #include "core/text/utf8.h"
 
@@ -289,32 +290,58 @@ const GunNode& heldNameNode() {
 
 std::optional<std::string> checkDefinition(std::string_view text, Definition& definition) {
     const bool holdsWeapon = DefinitionModel(definition).read(text);
-    if (!definition.refusals.empty()) {
-        return std::min_element(definition.refusals.begin(), definition.refusals.end(),
-                                [](const ValueRefusal& a, const ValueRefusal& b) {
-                                    return std::tie(a.weapon, a.order, a.line) < std::tie(b.weapon, b.order, b.line);
-                                })
-            ->sentence;
-    }
-    if (!holdsWeapon) {
-        return fillParts(messages::values::kUnreadable, {nodeLabel(nameNode())});
-    }
     const auto& weapons = definition.weapons;
-    for (auto weapon = weapons.begin(); weapon != weapons.end(); ++weapon) {
-        const auto isOn = [&weapon](std::string_view path) {
-            return std::any_of(weapon->values.begin(), weapon->values.end(), [path](const auto& value) {
-                return value.first->path == path && isYamlTrue(trimBlanks(value.second));
-            });
-        };
-        if (isOn("Shooting.Dual_Wield") && isOn("Scope.Enable")) {
-            return std::string(messages::values::kDualWieldWithScope);
+    // A subtype the projectile's type cannot read is a problem of that field's value; it sorts after any other
+    // problem of the field, which its line tells.
+    constexpr std::size_t kAfterEveryLine = static_cast<std::size_t>(-1);
+    std::vector<std::vector<RuleFinding>> ruleRefusals(weapons.size());
+    for (std::size_t index = 0; index < weapons.size(); ++index) {
+        std::vector<RuleFinding> findings = gunRuleFindings(weapons[index]);
+        if (std::optional<RuleFinding> subtype = projectileSubtypeFinding(weapons[index])) {
+            if (subtype->verdict == RuleVerdict::Refused) {
+                definition.refusals.push_back({index, subtype->order, kAfterEveryLine, std::move(subtype->sentence)});
+            } else {
+                findings.push_back(std::move(*subtype));
+            }
         }
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const RuleFinding& a, const RuleFinding& b) { return a.order < b.order; });
+        for (RuleFinding& finding : findings) {
+            if (finding.verdict == RuleVerdict::Refused) {
+                ruleRefusals[index].push_back(std::move(finding));
+            } else {
+                definition.warnings.push_back(std::move(finding.sentence));
+            }
+        }
+    }
+    // Lines before the first name refuse as the first weapon's.
+    for (std::size_t index = 0; index < std::max<std::size_t>(weapons.size(), 1); ++index) {
+        const ValueRefusal* first = nullptr;
+        for (const ValueRefusal& refusal : definition.refusals) {
+            if (refusal.weapon == index &&
+                (first == nullptr || std::tie(refusal.order, refusal.line) < std::tie(first->order, first->line))) {
+                first = &refusal;
+            }
+        }
+        if (first != nullptr) {
+            return first->sentence;
+        }
+        if (index >= weapons.size()) {
+            break;
+        }
+        if (!ruleRefusals[index].empty()) {
+            return ruleRefusals[index].front().sentence;
+        }
+        const auto weapon = weapons.begin() + static_cast<std::ptrdiff_t>(index);
         const auto earlier = std::find_if(weapons.begin(), weapon, [&weapon](const DefinedWeapon& other) {
             return weapon->heldName && other.heldName == weapon->heldName;
         });
         if (earlier != weapon) {
             return fillParts(messages::values::kHeldNameTaken, {nodeLabel(heldNameNode()), earlier->name});
         }
+    }
+    if (!holdsWeapon) {
+        return fillParts(messages::values::kUnreadable, {nodeLabel(nameNode())});
     }
     return checkDefinitionEvents(text, definition);
 }
@@ -325,6 +352,18 @@ std::optional<std::string> definitionProblem(std::string_view definitionUtf8) {
     }
     Definition definition;
     return checkDefinition(definitionUtf8, definition);
+}
+
+std::optional<std::string> definitionWarning(std::string_view definitionUtf8) {
+    if (!isValidUtf8(definitionUtf8)) {
+        return std::nullopt;
+    }
+    Definition definition;
+    checkDefinition(definitionUtf8, definition);
+    if (definition.warnings.empty()) {
+        return std::nullopt;
+    }
+    return definition.warnings.front();
 }
 
 }  // namespace varnick

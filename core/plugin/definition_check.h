@@ -42,6 +42,7 @@ struct Definition {
     std::vector<ExpectedEvent> events;      // between the root mapping's start and end
     std::vector<const GunNode*> lineNodes;  // for each line, the node named when it cannot be read
     std::vector<ValueRefusal> refusals;     // of the values, in the order of the lines
+    std::vector<std::string> warnings;      // of settings that do nothing or less than they seem to, by weapon
 
     std::vector<std::string_view> names() const {
         std::vector<std::string_view> names;
@@ -52,15 +53,19 @@ struct Definition {
     }
 };
 
-// Reads the definition's lines into the definition and returns the first reason the plugin would not hold it as
-// typed: of the first weapon with one, the field that comes first in the gun maker's Tab order, then the choices
-// that do not go together, then names shared between the definition's weapons, and last anything the YAML reader
-// reads otherwise than the lines say.
+// Reads the definition's lines into the definition, with the warnings of every weapon, and returns the first
+// reason the plugin would not hold it as typed: of the first weapon with one, the field that comes first in the
+// gun maker's Tab order, then the choices that do not go together (gunRuleFindings), then names shared between the
+// definition's weapons, and last anything the YAML reader reads otherwise than the lines say.
 std::optional<std::string> checkDefinition(std::string_view text, Definition& definition);
 
 // Returns why the plugin would not hold the definition as the user typed it, as one sentence naming the field by
 // the label the gun maker shows, or nothing when every value would be held as typed. Reads no file.
 std::optional<std::string> definitionProblem(std::string_view definitionUtf8);
+
+// Returns the first warning of a definition: a setting the plugin would hold but that does nothing or less than it
+// seems to, as one sentence naming the fields by their labels; nothing when there is none. Reads no file.
+std::optional<std::string> definitionWarning(std::string_view definitionUtf8);
 
 // Returns whether a parser event is the one the definition's lines call for.
 bool fitsExpected(const YamlEvent& event, const ExpectedEvent& expected);

@@ -28,9 +28,17 @@ OwnedMessage addAndDescribe(std::string_view resultText, const std::filesystem::
         return messages::kAddNoWeaponsFile;
     }
     const ServerFacts server = givenServer ? *givenServer : findServer(".");
-    return appendUnderLock(fileSystem, weaponsFile, [resultText, &weaponsFile, &server](const FileReader& reader) {
-        return planAddition(reader, resultText, weaponsFile, server);
-    });
+    OwnedMessage outcome =
+        appendUnderLock(fileSystem, weaponsFile, [resultText, &weaponsFile, &server](const FileReader& reader) {
+            return planAddition(reader, resultText, weaponsFile, server);
+        });
+    // The gun works as written, but a setting of it may do nothing; the user learns which before testing it.
+    if (outcome.text == messages::kAddDone.text) {
+        if (const std::optional<std::string> warning = definitionWarning(resultText)) {
+            outcome.text += "\r\n" + std::string(messages::kCopyWarning) + *warning;
+        }
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -49,7 +57,11 @@ void copyResult(std::string_view resultText, DesktopServices& desktop) {
         return;
     }
     // Whoever pastes the text by hand is told what the plugin would make of it, as the add button would tell.
-    if (const std::optional<std::string> problem = definitionProblem(resultText)) {
+    std::optional<std::string> problem = definitionProblem(resultText);
+    if (!problem) {
+        problem = definitionWarning(resultText);
+    }
+    if (problem) {
         const OwnedMessage warned{messages::kCopyDone.kind, std::string(messages::kCopyDone.text) + "\r\n" +
                                                                 std::string(messages::kCopyWarning) + *problem};
         desktop.showMessage(warned.view());

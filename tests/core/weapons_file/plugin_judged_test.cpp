@@ -1102,7 +1102,8 @@ TEST(AddToWeaponsFile, HeldNamesStayUniqueAfterColourCodesAndChoicesGoTogether) 
         {"held name in another file", "A: 1\r\n", m4a1, gun("M4A2", "&eM4A1"),
          valueRefusal(values::kHeldNameTakenInOtherFile, {label, "M4A1", "rifles.yml"})},
         {"another file the plugin cannot read", "A: 1\r\n", m4a1 + "\r\n\tbroken: 1", gun("M4A2", "&eM4A1"), done},
-        {"dual wielding with the scope", "A: 1\r\n", "", dualWithScope, valueRefusal(values::kDualWieldWithScope, {})},
+        {"dual wielding with the scope", "A: 1\r\n", "", dualWithScope,
+         valueRefusal(values::kDualWieldWithScope, {"是否双枪", "是否开启右键瞄准"})},
         {"dual wielding alone", "A: 1\r\n", "", dualAlone, done},
     };
     for (const Row& row : rows) {
