@@ -51,7 +51,8 @@ std::vector<std::string_view> definitionLines(std::string_view text) {
 // weapon at column 0, a module at 4, a section inside a module at 8; entries stand one level below their key.
 class DefinitionModel {
 public:
-    explicit DefinitionModel(Definition& definition) : m_definition(definition) {}
+    DefinitionModel(Definition& definition, const std::optional<ServerVersion>& version)
+        : m_definition(definition), m_version(version) {}
 
     // Returns false when the lines hold no weapon.
     bool read(std::string_view text) {
@@ -155,7 +156,7 @@ private:
         if (entry->kind == NodeKind::HeldName && value.size() >= 2) {
             weapon.heldName = processedHeldName(value.substr(1, value.size() - 2));
         }
-        if (auto problem = valueProblem(*entry, value)) {
+        if (auto problem = valueProblem(*entry, value, m_version)) {
             refuse(*entry, number, std::move(*problem));
         }
         openChild(parent, key, number);
@@ -199,6 +200,7 @@ private:
     }
 
     Definition& m_definition;
+    std::optional<ServerVersion> m_version;
     Level m_levels[3];
     const GunNode* m_node = &nameNode();  // the node of the last line that fit
 };
@@ -287,8 +289,9 @@ const GunNode& heldNameNode() {
                          [](const GunNode& node) { return node.kind == NodeKind::HeldName; });
 }
 
-std::optional<std::string> checkDefinition(std::string_view text, Definition& definition) {
-    const bool holdsWeapon = DefinitionModel(definition).read(text);
+std::optional<std::string> checkDefinition(std::string_view text, Definition& definition,
+                                           const std::optional<ServerVersion>& version) {
+    const bool holdsWeapon = DefinitionModel(definition, version).read(text);
     if (!definition.refusals.empty()) {
         return std::min_element(definition.refusals.begin(), definition.refusals.end(),
                                 [](const ValueRefusal& a, const ValueRefusal& b) {
@@ -319,12 +322,13 @@ std::optional<std::string> checkDefinition(std::string_view text, Definition& de
     return checkDefinitionEvents(text, definition);
 }
 
-std::optional<std::string> definitionProblem(std::string_view definitionUtf8) {
+std::optional<std::string> definitionProblem(std::string_view definitionUtf8,
+                                             const std::optional<ServerVersion>& version) {
     if (!isValidUtf8(definitionUtf8)) {
         return std::nullopt;
     }
     Definition definition;
-    return checkDefinition(definitionUtf8, definition);
+    return checkDefinition(definitionUtf8, definition, version);
 }
 
 }  // namespace varnick
