@@ -100,7 +100,8 @@ inline constexpr std::string_view kPresenceFalse =
 inline constexpr std::string_view kNotWholeNumberText = "%1 只能填整数:插件读不懂 %2,%3。";
 inline constexpr std::string_view kNotBlock =
     "%1 只能填方块ID(如 77,或 35~14,~ 后为 -128 到 127 的整数)或方块的英文名(如 STONE_BUTTON):插件认不出 %2,%3。";
-// In the texts of lists below, %2 is the entry in question as the plugin names it (its blanks removed).
+// In the texts from here to kMobMultiplier, %2 is the entry of a list in question, as the plugin names it (its
+// blanks removed).
 inline constexpr std::string_view kEmptyEntry =
     "%1 中有空的一项(开头多了逗号,或连着两个逗号):插件会报错或忽略它,请删掉多余的逗号。";
 inline constexpr std::string_view kSoundFormat =
@@ -141,7 +142,7 @@ inline constexpr std::string_view kFireworkColour =
     "%1 中的 %2 的红、绿、蓝要填 0 到 255 的整数:插件会报错,只放出一个普通烟花。";
 inline constexpr std::string_view kMobMultiplier =
     "%1 中的 %2 要写成 生物类型-倍数(如 ZOMBIE-2,类型为大写英文名,倍数可带小数):插件会忽略它,或每次命中时报错。";
-// The texts below name the whole value as %2.
+// In the texts from here to kPotionTriggers, %2 is the whole value, or in a list of items the item in question.
 inline constexpr std::string_view kRemovalOrDrag =
     "%1 要写成 tick数-true 或 tick数-false(如 4-false,不带空格):插件读不懂 %2,枪会无法开火或在后台报错。";
 inline constexpr std::string_view kShopPrice =
