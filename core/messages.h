@@ -96,7 +96,70 @@ inline constexpr std::string_view kNotItem =
 // %4 lists the values the plugin knows.
 inline constexpr std::string_view kNotChoice = "%1 只能是 %4 之一:插件不认识 %2,%3。";
 inline constexpr std::string_view kNotTrueFalse = "%1 只能是 true 或 false:插件会把 %2 当作 false。";
-inline constexpr std::string_view kNotSounds = "%1 的声音写法不对:插件播放它时会报错。";
+inline constexpr std::string_view kPresenceFalse =
+    "%1 只看有没有写这一项,不看填的值:插件会把 %2 也当作开启,不需要时请不要写它。";
+inline constexpr std::string_view kNotWholeNumberText = "%1 只能填整数:插件读不懂 %2,%3。";
+inline constexpr std::string_view kNotBlock =
+    "%1 只能填方块ID(如 77,或 35~14,~ 后为 -128 到 127 的整数)或方块的英文名(如 STONE_BUTTON):插件认不出 %2,%3。";
+// In the texts from here to kMobMultiplier, %2 is the entry of a list in question, as the plugin names it (its
+// blanks removed).
+inline constexpr std::string_view kEmptyEntry =
+    "%1 中有空的一项(开头多了逗号,或连着两个逗号):插件会报错或忽略它,请删掉多余的逗号。";
+inline constexpr std::string_view kSoundFormat =
+    "%1 中的 %2 写法不对:每个声音要写成 名称-音量-音调-延迟 四段(如 BLAZE_HIT-1-2-0),多个声音用逗号隔开;"
+    "插件播放时会报错并跳过它。";
+inline constexpr std::string_view kSoundNumber =
+    "%1 中的 %2 数字不对:音量和音调要填数字(可带小数),延迟要填整数 tick;插件播放时会报错并跳过它。";
+// %3 is the server's version.
+inline constexpr std::string_view kSoundNameOnVersion =
+    "%1 中的声音名称 %2 在 %3 版本的服务端上没有:插件播放时会报错并跳过它,请换一个这个版本有的声音。";
+inline constexpr std::string_view kSoundNameOnNoVersion =
+    "%1 中的声音名称 %2 在任何版本的服务端上都没有:插件播放时会报错并跳过它,请检查拼写。";
+inline constexpr std::string_view kParticleUnknown =
+    "%1 中的 %2 不是插件认识的粒子效果,插件会不声不响地忽略它:只能写 smoke、lightning、explosion、"
+    "potion_splash-数字、block_break-方块ID 或 flames-数字,多个用逗号隔开。";
+// %4 is the particle's name.
+inline constexpr std::string_view kParticleNeedsNumber =
+    "%1 中的 %2 要带一个整数,写成 %4-数字(如 flames-0):不带时插件会不声不响地忽略它。";
+inline constexpr std::string_view kParticleTakesNoNumber =
+    "%1 中的 %2 不能带数字,只写 %4:带了数字插件会不声不响地忽略它。";
+inline constexpr std::string_view kParticleNumber = "%1 中的 %2 的数字要是整数:插件会报错,不显示它。";
+inline constexpr std::string_view kParticleBlockId = "%1 中的 %2 的方块ID要小于 256:插件会报错,不显示它。";
+inline constexpr std::string_view kPotionFormat =
+    "%1 中的 %2 写法不对:每个效果要写成 效果名-时长-等级 三段(如 SPEED-100-1),多个效果用逗号隔开;"
+    "插件会报错并跳过它。";
+inline constexpr std::string_view kPotionName =
+    "%1 中的 %2 的效果名只能是英文字母、数字和下划线(如 SPEED、INCREASE_DAMAGE):插件认不出它,会报错并跳过它。";
+inline constexpr std::string_view kPotionNumber = "%1 中的 %2 的时长和等级要填整数:插件会报错并跳过它。";
+inline constexpr std::string_view kPotionLevel = "%1 中的 %2 的等级要从 1 起:填 0 时插件给出的效果等级是负数。";
+inline constexpr std::string_view kFireworkFormat =
+    "%1 中的 %2 写法不对:每个烟花要写成 类型-拖尾-闪烁-红-绿-蓝 六段(如 BALL-true-false-255-0-0),"
+    "多个烟花用逗号隔开;插件会报错。";
+inline constexpr std::string_view kFireworkType =
+    "%1 中的 %2 的类型只能是 BALL、BALL_LARGE、STAR、BURST、CREEPER 之一:插件会报错,只放出一个普通烟花。";
+inline constexpr std::string_view kFireworkTrueFalse =
+    "%1 中的 %2 的拖尾和闪烁只能填 true 或 false:插件会把别的写法当作 false。";
+inline constexpr std::string_view kFireworkColour =
+    "%1 中的 %2 的红、绿、蓝要填 0 到 255 的整数:插件会报错,只放出一个普通烟花。";
+inline constexpr std::string_view kMobMultiplier =
+    "%1 中的 %2 要写成 生物类型-倍数(如 ZOMBIE-2,类型为大写英文名,倍数可带小数):插件会忽略它,或每次命中时报错。";
+// In the texts from here to kPotionTriggers, %2 is the whole value, or in a list of items the item in question.
+inline constexpr std::string_view kRemovalOrDrag =
+    "%1 要写成 tick数-true 或 tick数-false(如 4-false,不带空格):插件读不懂 %2,枪会无法开火或在后台报错。";
+inline constexpr std::string_view kShopPrice =
+    "%1 要写成 物品ID-数量(如 266-10,不带空格):插件读不懂 %2,告示牌商店卖不出这把枪。";
+inline constexpr std::string_view kEnchantment =
+    "%1 要写成 附魔英文名-等级(如 DURABILITY-1,名称大写,不带空格):插件读不懂 %2,不会转换物品。";
+inline constexpr std::string_view kGroupNames =
+    "%1 要填快捷栏限制组的组名,多个用逗号隔开,组名中不能有点号:插件读不懂 %2,这把枪会无法使用。";
+inline constexpr std::string_view kBreakBlocks =
+    "%1 要写成 true 或 false,加上 - 和方块ID(多个用逗号隔开,如 false-20,102,不带空格):插件读不懂 %2,会忽略它。";
+inline constexpr std::string_view kItemList =
+    "%1 要填物品ID(如 264 或 351~4)或物品英文名,多个用逗号隔开,不带空格:插件认不出 %2,会报错并不再掉落其后的物品。";
+inline constexpr std::string_view kItemListNumber =
+    "%1 只填一个数字 %2 时,插件会把它当作数字丢掉,不会掉落:请在后面加一个逗号(%2,),或改填物品的英文名。";
+inline constexpr std::string_view kPotionTriggers =
+    "%1 要含有 shoot、reload、hit、head、back、crit 中至少一个词:插件看不出 %2 是什么时机,不会给予药水效果。";
 inline constexpr std::string_view kNotText = "%1 会被插件读成 %3,而不是文字,请换一种写法。";
 inline constexpr std::string_view kQuoteOrBackslash =
     "%1 中不能有双引号 \" 或反斜杠 \\:双引号会让插件提前结束这段文字,反斜杠会被当作转义符。";

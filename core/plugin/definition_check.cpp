@@ -52,7 +52,8 @@ std::vector<std::string_view> definitionLines(std::string_view text) {
 // weapon at column 0, a module at 4, a section inside a module at 8; entries stand one level below their key.
 class DefinitionModel {
 public:
-    explicit DefinitionModel(Definition& definition) : m_definition(definition) {}
+    DefinitionModel(Definition& definition, const std::optional<ServerVersion>& version)
+        : m_definition(definition), m_version(version) {}
 
     // Returns false when the lines hold no weapon.
     bool read(std::string_view text) {
@@ -156,7 +157,7 @@ private:
         if (entry->kind == NodeKind::HeldName && value.size() >= 2) {
             weapon.heldName = processedHeldName(value.substr(1, value.size() - 2));
         }
-        if (auto problem = valueProblem(*entry, value)) {
+        if (auto problem = valueProblem(*entry, value, m_version)) {
             refuse(*entry, number, std::move(*problem));
         }
         openChild(parent, key, number);
@@ -200,6 +201,7 @@ private:
     }
 
     Definition& m_definition;
+    std::optional<ServerVersion> m_version;
     Level m_levels[3];
     const GunNode* m_node = &nameNode();  // the node of the last line that fit
 };
@@ -288,8 +290,9 @@ const GunNode& heldNameNode() {
                          [](const GunNode& node) { return node.kind == NodeKind::HeldName; });
 }
 
-std::optional<std::string> checkDefinition(std::string_view text, Definition& definition) {
-    const bool holdsWeapon = DefinitionModel(definition).read(text);
+std::optional<std::string> checkDefinition(std::string_view text, Definition& definition,
+                                           const std::optional<ServerVersion>& version) {
+    const bool holdsWeapon = DefinitionModel(definition, version).read(text);
     const auto& weapons = definition.weapons;
     // A subtype the projectile's type cannot read is a problem of that field's value; it sorts after any other
     // problem of the field, which its line tells.
@@ -297,7 +300,7 @@ std::optional<std::string> checkDefinition(std::string_view text, Definition& de
     std::vector<std::vector<RuleFinding>> ruleRefusals(weapons.size());
     for (std::size_t index = 0; index < weapons.size(); ++index) {
         std::vector<RuleFinding> findings = gunRuleFindings(weapons[index]);
-        if (std::optional<RuleFinding> subtype = projectileSubtypeFinding(weapons[index])) {
+        if (std::optional<RuleFinding> subtype = projectileSubtypeFinding(weapons[index], version)) {
             if (subtype->verdict == RuleVerdict::Refused) {
                 definition.refusals.push_back({index, subtype->order, kAfterEveryLine, std::move(subtype->sentence)});
             } else {
@@ -346,20 +349,22 @@ std::optional<std::string> checkDefinition(std::string_view text, Definition& de
     return checkDefinitionEvents(text, definition);
 }
 
-std::optional<std::string> definitionProblem(std::string_view definitionUtf8) {
+std::optional<std::string> definitionProblem(std::string_view definitionUtf8,
+                                             const std::optional<ServerVersion>& version) {
     if (!isValidUtf8(definitionUtf8)) {
         return std::nullopt;
     }
     Definition definition;
-    return checkDefinition(definitionUtf8, definition);
+    return checkDefinition(definitionUtf8, definition, version);
 }
 
-std::optional<std::string> definitionWarning(std::string_view definitionUtf8) {
+std::optional<std::string> definitionWarning(std::string_view definitionUtf8,
+                                             const std::optional<ServerVersion>& version) {
     if (!isValidUtf8(definitionUtf8)) {
         return std::nullopt;
     }
     Definition definition;
-    checkDefinition(definitionUtf8, definition);
+    checkDefinition(definitionUtf8, definition, version);
     if (definition.warnings.empty()) {
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 
 #include "core/plugin/gun_nodes.h"
 #include "core/plugin/plugin_yaml.h"
+#include "core/plugin/server_version.h"
 
 namespace varnick {
 
@@ -56,16 +57,21 @@ struct Definition {
 // Reads the definition's lines into the definition, with the warnings of every weapon, and returns the first
 // reason the plugin would not hold it as typed: of the first weapon with one, the field that comes first in the
 // gun maker's Tab order, then the choices that do not go together (gunRuleFindings), then names shared between the
-// definition's weapons, and last anything the YAML reader reads otherwise than the lines say.
-std::optional<std::string> checkDefinition(std::string_view text, Definition& definition);
+// definition's weapons, and last anything the YAML reader reads otherwise than the lines say. version is the
+// server's (nothing when unknown), which decides the sound names.
+std::optional<std::string> checkDefinition(std::string_view text, Definition& definition,
+                                           const std::optional<ServerVersion>& version = std::nullopt);
 
 // Returns why the plugin would not hold the definition as the user typed it, as one sentence naming the field by
-// the label the gun maker shows, or nothing when every value would be held as typed. Reads no file.
-std::optional<std::string> definitionProblem(std::string_view definitionUtf8);
+// the label the gun maker shows, or nothing when every value would be held as typed, on a server of the version
+// (nothing when unknown). Reads no file.
+std::optional<std::string> definitionProblem(std::string_view definitionUtf8,
+                                             const std::optional<ServerVersion>& version = std::nullopt);
 
 // Returns the first warning of a definition: a setting the plugin would hold but that does nothing or less than it
 // seems to, as one sentence naming the fields by their labels; nothing when there is none. Reads no file.
-std::optional<std::string> definitionWarning(std::string_view definitionUtf8);
+std::optional<std::string> definitionWarning(std::string_view definitionUtf8,
+                                             const std::optional<ServerVersion>& version = std::nullopt);
 
 // Returns whether a parser event is the one the definition's lines call for.
 bool fitsExpected(const YamlEvent& event, const ExpectedEvent& expected);

@@ -116,7 +116,7 @@ constexpr GunNode kNodes[] = {
     flag("Shooting.Dual_Wield", "是否双枪", "左右键各控制一把枪").window(40),
     whole("Shooting.Delay_Between_Shots", "开火间隔", "tick", "两次开火(或两次点射)之间至少隔多少 tick").atLeast(0).window(54).lost("开枪没有间隔").outside("插件会把它当作 0,开枪没有间隔"),
     whole("Shooting.Recoil_Amount", "开火时后座力", {}, "开火时把射手往后推").window(41).lost("开火时没有后坐力"),
-    whole("Shooting.Projectile_Amount", "一次射出去的弹射物数量", {}, "每次开火射出的弹射物个数").atLeast(1).window(39).needed("开枪时什么也射不出去").outside("什么也射不出去"),
+    whole("Shooting.Projectile_Amount", "一次射出去的弹射物数量", {}, "每次开火射出的弹射物个数").atLeast(0).window(39).needed("开枪时什么也射不出去").outside("什么也射不出去"),
     node(Choice, "Shooting.Projectile_Type", "射出去的东西", {}, "弹射物的种类").among(kProjectileTypes).window(37).needed("开枪时只会报错"),
     node(ProjectileSubtype, "Shooting.Projectile_Subtype", "弹射物细节", "随射出去的东西而定", "energy:射程-半径-穿墙-目标数;grenade/flare/splash:扔出的物品ID;fireball:true 为不能被打回"),
     whole("Shooting.Projectile_Damage", "枪械威力", {}, "每次命中的伤害(1 为半颗心)").atLeast(0).window(24).lost("枪没有伤害").outside("插件会把它当作 0,枪没有伤害"),

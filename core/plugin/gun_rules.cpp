@@ -337,7 +337,8 @@ std::vector<RuleFinding> gunRuleFindings(const DefinedWeapon& weapon) {
     return findings;
 }
 
-std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon) {
+std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon,
+                                                    const std::optional<ServerVersion>& version) {
     const NodeValue type = valueOf(weapon, kType);
     const NodeValue subtype = valueOf(weapon, "Shooting.Projectile_Subtype");
     if (!type.isText()) {
@@ -370,14 +371,14 @@ std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon)
             return RuleFinding{Warned, order, fillParts(texts::kSubtypeNotRead, {label, typeLabel, shown, type.text})};
         case SubtypeReading::TrueFalse:
             read.kind = NodeKind::TrueFalse;
-            return refuse(valueProblem(read, subtype.written));
+            return refuse(valueProblem(read, subtype.written, version));
         case SubtypeReading::ThrownItem:
             read.kind = NodeKind::Item;
             read = read.needed(row->lostWhenEmpty);
-            return refuse(valueProblem(read, subtype.written));
+            return refuse(valueProblem(read, subtype.written, version));
         case SubtypeReading::SplashPotion:
             read.kind = NodeKind::Item;
-            if (auto problem = valueProblem(read, subtype.written)) {
+            if (auto problem = valueProblem(read, subtype.written, version)) {
                 return refuse(std::move(problem));
             }
             if (subtype.isFilled() && !isSplashPotion(subtype.text)) {
@@ -387,7 +388,7 @@ std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon)
         case SubtypeReading::Energy:
             read = read.needed(row->lostWhenEmpty);
             if (!subtype.isFilled()) {
-                return refuse(valueProblem(read, subtype.written));
+                return refuse(valueProblem(read, subtype.written, version));
             }
             // The plugin reads the text of any value; a number or true/false never has the beam's four parts.
             return energyFinding(subtype.isText() ? subtype.text : std::string_view(), order,

@@ -10,6 +10,7 @@
 
 #include "core/plugin/definition_check.h"
 #include "core/plugin/gun_nodes.h"
+#include "core/plugin/server_version.h"
 
 namespace varnick {
 
@@ -65,7 +66,8 @@ std::vector<RuleFinding> gunRuleFindings(const DefinedWeapon& weapon);
 
 // Returns what is wrong with the weapon's Shooting.Projectile_Subtype as its projectile type reads it, or nothing:
 // a refusal when the plugin would stop the gun, hang the server or misread it, a warning when the type never
-// reads it.
-std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon);
+// reads it. version is the server's (nothing when unknown), which decides the item names.
+std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon,
+                                                    const std::optional<ServerVersion>& version = std::nullopt);
 
 }  // namespace varnick

@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "core/plugin/plugin_yaml.h"
+#include "core/plugin/value_grammars.h"
 #include "core/text/encoding.h"
 #include "core/text/utf8.h"
 
@@ -22,10 +23,6 @@ constexpr std::size_t kShownCharacters = 24;
 // The characters that begin YAML structure where a plain value starts; - ? : only when a blank or nothing follows.
 constexpr std::string_view kIndicators = "!&*|>%@`#'\"[]{},";
 constexpr std::string_view kIndicatorsBeforeBlank = "-?:";
-
-bool isDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -82,64 +79,6 @@ bool isOctalForm(std::string_view text) {
     return digits.size() > 1 && digits[0] == '0' && digits[1] != 'x' && digits[1] != 'b';
 }
 
-// Whether the item text names an item the plugin can parse: an id or a material name, with an optional ~data.
-bool isItem(std::string_view text) {
-    std::string_view item = text;
-    const std::size_t tilde = text.find('~');
-    if (tilde != std::string_view::npos) {
-        const std::string_view data = text.substr(tilde + 1);
-        int value = 0;
-        if (!isDigits(data) || std::from_chars(data.data(), data.data() + data.size(), value).ec != std::errc() ||
-            value > INT16_MAX) {
-            return false;
-        }
-        item = text.substr(0, tilde);
-    }
-    if (isDigits(item)) {
-        int id = 0;
-        return std::from_chars(item.data(), item.data() + item.size(), id).ec == std::errc();
-    }
-    constexpr std::string_view kNamespace = "minecraft:";
-    if (item.substr(0, kNamespace.size()) == kNamespace) {
-        item.remove_prefix(kNamespace.size());
-    }
-    return !item.empty() && ((item[0] >= 'A' && item[0] <= 'Z') || (item[0] >= 'a' && item[0] <= 'z')) &&
-           std::all_of(item.begin(), item.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-           });
-}
-
-// Whether a text is a list of sounds: NAME-volume-pitch-delay, comma separated.
-bool isSoundList(std::string_view text) {
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        std::string_view sound = text.substr(0, comma);
-        const std::size_t dash = sound.find('-');
-        const std::string_view name = sound.substr(0, dash);
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
-                return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-            })) {
-            return false;
-        }
-        int parts = 1;
-        for (std::size_t at = dash; at != std::string_view::npos; ++parts) {
-            const std::size_t next = sound.find('-', at + 1);
-            const std::string_view number = sound.substr(at + 1, next - at - 1);
-            if (number.empty() || number.find_first_not_of("0123456789.") != std::string_view::npos) {
-                return false;
-            }
-            at = next;
-        }
-        if (parts != 4) {
-            return false;
-        }
-        if (comma == std::string_view::npos) {
-            return true;
-        }
-        text.remove_prefix(comma + 1);
-    }
-}
-
 // The choices of a node as a message lists them.
 std::string choiceList(const GunNode& node) {
     std::string list;
@@ -148,6 +87,17 @@ std::string choiceList(const GunNode& node) {
         list += choice;
     }
     return list;
+}
+
+// The problem of a whole number outside the node's range.
+std::optional<std::string> rangeProblem(const GunNode& node, std::string_view label, std::string_view text,
+                                        std::int64_t value) {
+    if (value < node.min || value > node.max) {
+        return fillParts(
+            node.max == kNoUpperLimit ? texts::kBelowLeast : texts::kOutOfRange,
+            {label, shownValue(text), node.outOfRange, std::to_string(node.min), std::to_string(node.max)});
+    }
+    return std::nullopt;
 }
 
 // The problem of a number the reader made an Integer of, judged against the form typed and the node's range.
@@ -160,16 +110,30 @@ std::optional<std::string> integerProblem(const GunNode& node, std::string_view 
     if (text.find(':') != std::string_view::npos) {
         return fillParts(texts::kReadAsOther, {label, shown, std::to_string(scalar.integer)});
     }
-    if (scalar.integer < node.min || scalar.integer > node.max) {
-        return fillParts(node.max == kNoUpperLimit ? texts::kBelowLeast : texts::kOutOfRange,
-                         {label, shown, node.outOfRange, std::to_string(node.min), std::to_string(node.max)});
+    return rangeProblem(node, label, text, scalar.integer);
+}
+
+// The problem of a value the plugin reads as the text of any scalar, then as a whole number: its text must be one
+// that Java's Integer.parseInt takes.
+std::optional<std::string> wholeNumberTextProblem(const GunNode& node, std::string_view label, std::string_view text,
+                                                  const ConstructedScalar& scalar) {
+    if (text.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (scalar.type == JavaType::Integer) {
+        return integerProblem(node, label, text, scalar);
+    }
+    if (scalar.type == JavaType::String) {
+        if (const std::optional<std::int32_t> number = javaInt(text)) {
+            return rangeProblem(node, label, text, *number);
+        }
+    }
+    return fillParts(texts::kNotWholeNumberText, {label, shownValue(text), node.lostEffect});
 }
 
 // The problem of a value by the table the plugin reads the node from.
 std::optional<std::string> kindProblem(const GunNode& node, std::string_view label, std::string_view text,
-                                       const ConstructedScalar& scalar) {
+                                       const ConstructedScalar& scalar, const std::optional<ServerVersion>& version) {
     const std::string shown = shownValue(text);
     const bool empty = text.empty();
     if (empty && node.required) {
@@ -250,6 +214,10 @@ std::optional<std::string> kindProblem(const GunNode& node, std::string_view lab
             }
             return std::nullopt;
         case NodeKind::Presence:
+            // The plugin only sees that the node is there: a false written here counts as true.
+            if (scalar.type == JavaType::Boolean && !scalar.truth) {
+                return fillParts(texts::kPresenceFalse, {label, shown});
+            }
             return std::nullopt;
         case NodeKind::TrueFalse:
             if (empty) {
@@ -259,18 +227,26 @@ std::optional<std::string> kindProblem(const GunNode& node, std::string_view lab
                 return fillParts(texts::kNotTrueFalse, {label, shown});
             }
             return std::nullopt;
-        case NodeKind::Sounds:
+        case NodeKind::WholeNumberText:
+            return wholeNumberTextProblem(node, label, text, scalar);
+        case NodeKind::BlockType:
             if (empty) {
                 return std::nullopt;
             }
-            if (scalar.type != JavaType::String || !isSoundList(text)) {
-                return fillParts(texts::kNotSounds, {label, shown});
+            if (scalar.type == JavaType::Integer && std::to_string(scalar.integer) != text) {
+                return fillParts(isOctalForm(text) ? texts::kReadAsOctal : texts::kReadAsOther,
+                                 {label, shown, std::to_string(scalar.integer)});
+            }
+            if ((scalar.type != JavaType::Integer && scalar.type != JavaType::String) || !isBlock(text)) {
+                return fillParts(texts::kNotBlock, {label, shown, node.lostEffect});
             }
             return std::nullopt;
+        case NodeKind::ProjectileSubtype:
+            return std::nullopt;
+        case NodeKind::Sounds:
         case NodeKind::Particles:
         case NodeKind::PotionEffects:
         case NodeKind::Fireworks:
-        case NodeKind::ProjectileSubtype:
         case NodeKind::RemovalOrDrag:
         case NodeKind::ShopPrice:
         case NodeKind::Enchantment:
@@ -278,10 +254,18 @@ std::optional<std::string> kindProblem(const GunNode& node, std::string_view lab
         case NodeKind::BreakBlocks:
         case NodeKind::ItemList:
         case NodeKind::MobMultipliers:
-        case NodeKind::WholeNumberText:
         case NodeKind::PotionTriggers:
-        case NodeKind::BlockType:
-            return std::nullopt;
+            if (empty) {
+                return std::nullopt;
+            }
+            // These are read from the text table only: a number or true/false written here is dropped.
+            if (node.kind == NodeKind::ItemList && scalar.type == JavaType::Integer) {
+                return fillParts(texts::kItemListNumber, {label, shown});
+            }
+            if (scalar.type != JavaType::String) {
+                return grammarFormatProblem(node.kind, label, shown);
+            }
+            return grammarProblem(node.kind, label, text, version);
     }
     return std::nullopt;
 }
@@ -313,7 +297,8 @@ bool holdsUnreadableCharacter(std::string_view text) {
     return false;
 }
 
-std::optional<std::string> valueProblem(const GunNode& node, std::string_view written) {
+std::optional<std::string> valueProblem(const GunNode& node, std::string_view written,
+                                        const std::optional<ServerVersion>& version) {
     const std::string label = nodeLabel(node);
     if (holdsUnreadableCharacter(written)) {
         return fillParts(texts::kControl, {label});
@@ -330,7 +315,7 @@ std::optional<std::string> valueProblem(const GunNode& node, std::string_view wr
         if (text.find_first_of("\"\\") != std::string_view::npos) {
             return fillParts(texts::kQuoteOrBackslash, {label});
         }
-        return kindProblem(node, label, text, constructScalar(text, ScalarStyle::DoubleQuoted));
+        return kindProblem(node, label, text, constructScalar(text, ScalarStyle::DoubleQuoted), version);
     }
 
     const std::string_view text = trimBlanks(written);
@@ -356,7 +341,7 @@ std::optional<std::string> valueProblem(const GunNode& node, std::string_view wr
             return fillParts(texts::kColon, {label});
         }
     }
-    return kindProblem(node, label, text, constructScalar(text, ScalarStyle::Plain));
+    return kindProblem(node, label, text, constructScalar(text, ScalarStyle::Plain), version);
 }
 
 std::string processedHeldName(std::string_view heldName) {

@@ -6,13 +6,16 @@
 #include <string_view>
 
 #include "core/plugin/gun_nodes.h"
+#include "core/plugin/server_version.h"
 
 namespace varnick {
 
 // Returns why the plugin would not hold a node's value as the user typed it, as one sentence that names the field
 // by its label, or nothing when the plugin holds it as typed. written is the value as the definition's line holds
-// it after the key's ": " (with its quotes, for a quoted node), or the weapon's name for the name node.
-std::optional<std::string> valueProblem(const GunNode& node, std::string_view written);
+// it after the key's ": " (with its quotes, for a quoted node), or the weapon's name for the name node. version is
+// the server's, which decides the sound names it plays; nothing when it is unknown.
+std::optional<std::string> valueProblem(const GunNode& node, std::string_view written,
+                                        const std::optional<ServerVersion>& version = std::nullopt);
 
 // Returns a text without the blanks and tabs at either end, as YAML reads a plain value.
 std::string_view trimBlanks(std::string_view text);

@@ -27,12 +27,14 @@ OwnedMessage fillIn(const Message& message, std::string_view part) {
     return {message.kind, std::move(text)};
 }
 
-// Refuses a definition that is no UTF-8, that the plugin would not hold as typed, or whose weapons share a name.
-std::optional<OwnedMessage> definitionRefusal(std::string_view definitionUtf8, Definition& definition) {
+// Refuses a definition that is no UTF-8, that the plugin of the server would not hold as typed, or whose weapons
+// share a name.
+std::optional<OwnedMessage> definitionRefusal(std::string_view definitionUtf8, Definition& definition,
+                                              const ServerFacts& server) {
     if (!isValidUtf8(definitionUtf8)) {
         return messages::kAddUnencodable;
     }
-    if (auto problem = checkDefinition(definitionUtf8, definition)) {
+    if (auto problem = checkDefinition(definitionUtf8, definition, server.version)) {
         return OwnedMessage{MessageKind::Failure, *problem + std::string(messages::kNotWritten)};
     }
     const std::vector<std::string_view> names = definition.names();
@@ -138,7 +140,7 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
     };
 
     Definition definition;
-    if (std::optional<OwnedMessage> refusal = definitionRefusal(definitionUtf8, definition)) {
+    if (std::optional<OwnedMessage> refusal = definitionRefusal(definitionUtf8, definition, server)) {
         return refuse(std::move(*refusal));
     }
     const WeaponNames wanted = wantedNames(definition);

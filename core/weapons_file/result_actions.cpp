@@ -47,7 +47,7 @@ std::filesystem::path weaponsFilePath() {
     return std::filesystem::path("plugins") / "CrackShot" / "weapons" / "defaultWeapons.yml";
 }
 
-void copyResult(std::string_view resultText, DesktopServices& desktop) {
+void copyResult(std::string_view resultText, DesktopServices& desktop, const std::optional<ServerFacts>& server) {
     if (resultText.empty()) {
         desktop.showMessage(messages::kCopyNothingGenerated);
         return;
@@ -57,9 +57,10 @@ void copyResult(std::string_view resultText, DesktopServices& desktop) {
         return;
     }
     // Whoever pastes the text by hand is told what the plugin would make of it, as the add button would tell.
-    std::optional<std::string> problem = definitionProblem(resultText);
+    const ServerFacts facts = server ? *server : findServer(".");
+    std::optional<std::string> problem = definitionProblem(resultText, facts.version);
     if (!problem) {
-        problem = definitionWarning(resultText);
+        problem = definitionWarning(resultText, facts.version);
     }
     if (problem) {
         const OwnedMessage warned{messages::kCopyDone.kind, std::string(messages::kCopyDone.text) + "\r\n" +

@@ -14,8 +14,10 @@ namespace varnick {
 std::filesystem::path weaponsFilePath();
 
 // Puts the result text on the clipboard, refusing an empty one, and reports the outcome in one message, which also
-// names the first value the plugin would not hold as typed.
-void copyResult(std::string_view resultText, DesktopServices& desktop);
+// names the first value the plugin would not hold as typed. The server is the one in the current directory, as for
+// an addition, unless given.
+void copyResult(std::string_view resultText, DesktopServices& desktop,
+                const std::optional<ServerFacts>& server = std::nullopt);
 
 // Appends the result text after the weapons file's last byte in the charset the server reads it in, under the
 // file's lock and checked by reading it back, or refuses and leaves the file as it was; never creates a file or

@@ -868,7 +868,8 @@ TEST(JudgedAddition, EveryFieldTypedAsTheUserWouldIsHeldAsMeantOrRefused) {
         {kAmount, H::WholeNumber, "1", "1"},
         {kAmount, H::WholeNumber, "12", "12"},
         {kAmount, H::WholeNumber, "", refused},
-        {kAmount, H::WholeNumber, "0", refused},
+        {kAmount, H::WholeNumber, "0", "0"},  // fires nothing: a real server's jetpack flies by its recoil alone
+        {kAmount, H::WholeNumber, "-1", refused},
         {kAmount, H::WholeNumber, "1.5", refused},
         {kRecoil, H::WholeNumber, "0", "0"},
         {kRecoil, H::WholeNumber, "-3", "-3"},

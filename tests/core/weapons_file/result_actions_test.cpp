@@ -17,6 +17,7 @@
 #include "core/definitions/gun_definition.h"
 #include "core/messages.h"
 #include "core/platform/file_system.h"
+#include "core/plugin/gun_nodes.h"
 #include "core/plugin/plugin_values.h"
 #include "core/text/encoding.h"
 #include "core/weapons_file/locked_append.h"
@@ -75,6 +76,39 @@ TEST(CopyResult, CopiesAValueThePluginWouldMisreadAndSaysWhichOne) {
               Messages{std::string(messages::kCopyDone.text) + "\r\n" + std::string(messages::kCopyWarning) +
                        fillParts(messages::values::kNotWholeNumber, {"枪械威力", "4.5", "枪没有伤害"})});
     EXPECT_EQ(desktop.kinds, std::vector<MessageKind>{MessageKind::Success});
+}
+
+// The server in the current directory, told by its log, decides which sound names the plugin plays: the copy warns
+// of what the addition refuses.
+TEST(ResultActions, TheServersVersionDecidesTheSoundNames) {
+    GunValues values = addableGun();
+    values["Shooting.Sounds_Shoot"] = "ENTITY_SHULKER_SHOOT-1-2-0";  // a 1.9 name that 1.8.8 cannot play
+    const std::string definition = buildGunDefinition(values);
+    const std::string sentence =
+        fillParts(messages::values::kSoundNameOnVersion,
+                  {nodeLabel(*findGunNode("Shooting.Sounds_Shoot")), "ENTITY_SHULKER_SHOOT", "1.8.8"});
+    for (const std::string version : {"1.8.8", "1.12.2"}) {
+        TempDir server;
+        fs::create_directories(server.path() / "logs");
+        writeBytes(server.path() / "logs" / "latest.log",
+                   "[12:00:01] [Server thread/INFO]: Starting minecraft server version " + version + "\r\n");
+        const fs::path weapons = server.path() / weaponsFilePath();
+        fs::create_directories(weapons.parent_path());
+        writeBytes(weapons, "A: 1\r\n");
+        const test::CurrentDirectory inServer(server.path());
+        const bool old = version == "1.8.8";
+        RecordingDesktop copied;
+        copyResult(definition, copied);
+        EXPECT_EQ(copied.messages, Messages{std::string(messages::kCopyDone.text) +
+                                            (old ? "\r\n" + std::string(messages::kCopyWarning) + sentence : "")})
+            << version;
+        RecordingDesktop added;
+        addToWeaponsFile(definition, added);
+        EXPECT_EQ(added.messages,
+                  Messages{old ? sentence + std::string(messages::kNotWritten) : std::string(messages::kAddDone.text)})
+            << version;
+        EXPECT_EQ(readBytes(weapons), "A: 1\r\n" + (old ? std::string() : definition)) << version;
+    }
 }
 
 TEST(WeaponsFilePath, IsRelativeToTheCurrentDirectory) {
