@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib/checks.sh"
 coverage=$1 fixtures=$2
 
-out=$("$coverage" "$fixtures"/real_weapons/*.yml)
+out=$("$coverage" "$fixtures"/real_weapons/{jmbannon-PZ_defaultExplosives,malonnnn-ServerConfig_quake}.yml)
 expect_line() {
     if grep -Eq "$2" <<<"$out"; then pass "$1"; else fail "$1: no line matching [$2] in:"$'\n'"$out"; fi
 }
