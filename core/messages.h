@@ -224,6 +224,8 @@ inline constexpr std::string_view kIgnoredWhen = "开启 %2 时,插件不理会 
 inline constexpr std::string_view kOnlyArrowEggSnowball =
     "%1 只对 arrow、egg 和 snowball 起作用:%2 选的弹射物用不上它。";
 inline constexpr std::string_view kOnlyArrow = "%1 只对 arrow 起作用:%2 选的弹射物用不上它。";
+inline constexpr std::string_view kThrownWithoutAmount =
+    "%1 为 grenade 或 flare 时,%2 不能为 0:插件会在聊天栏报错,什么也扔不出去。";
 inline constexpr std::string_view kHurtsOnlyByExplosion =
     "%1 为 fireball、witherskull、grenade 或 flare 时只靠爆炸伤人:没有开启 %2,这把枪伤不到任何东西。";
 inline constexpr std::string_view kActionWithRapidFire =

@@ -42,6 +42,7 @@ constexpr std::string_view kArrow[] = {"arrow"};
 constexpr std::string_view kSplash[] = {"splash"};
 // The projectiles whose own hits do no damage: only the weapon's explosion hurts.
 constexpr std::string_view kExplodingProjectiles[] = {"fireball", "witherskull", "grenade", "flare"};
+constexpr std::string_view kThrown[] = {"grenade", "flare"};
 // The words of Potion_Effects.Activation that give the victim its effects.
 constexpr std::string_view kHitTriggers[] = {"hit", "head", "back", "crit"};
 
@@ -56,6 +57,7 @@ constexpr GunRule kRules[] = {
     {Refused, {on("Ammo.Enable"), notOn("Reload.Take_Ammo_On_Reload"), notOn("Ammo.Take_Ammo_Per_Shot")},            texts::kAmmoNeverTaken,             {"Ammo.Enable", "Reload.Take_Ammo_On_Reload", "Ammo.Take_Ammo_Per_Shot"}},
     {Refused, {on("Ammo.Take_Ammo_On_Reload")},                                                                      texts::kTakeAmmoOnReloadInAmmo,     {"Ammo.Take_Ammo_On_Reload", "Reload.Take_Ammo_On_Reload"}},
     {Refused, {on("Ammo.Enable"), on("Extras.One_Time_Use")},                                                        texts::kOneTimeUseWithAmmo,         {"Ammo.Enable", "Extras.One_Time_Use"}},
+    {Refused, {oneOf(kType, kThrown), readAsZero("Shooting.Projectile_Amount")},                                     texts::kThrownWithoutAmount,        {kType, "Shooting.Projectile_Amount"}},
     {Refused, {on("Scope.Zoom_Before_Shooting"), notOn("Scope.Enable")},                                             texts::kZoomFirstWithoutScope,      {"Scope.Zoom_Before_Shooting", "Scope.Enable"}},
     // The plugin silently undoes a choice: the scope never opens, a node is skipped or ignored, an effect never
     // happens.
