@@ -296,9 +296,7 @@ void showModuleStates(Window& window) {
     for (const ControlDef& entry : kControls) {
         if (entry.parent == kModulesGroup) window.setChecked(entry.name, writesModule(shown, entry.name));
     }
-    for (std::string_view module : modulesWithPages()) {
-        if (Window* page = liveWindow(*modulePageWindow(module))) followModuleSwitch(*page, shown);
-    }
+    followModuleSwitches(shown);
 }
 
 GunValues readGunMaker(const Window& window) {

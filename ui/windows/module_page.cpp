@@ -207,6 +207,13 @@ std::unique_ptr<OwnedWindowDef> buildPage(const GunModule& module, const std::ve
     return page;
 }
 
+// The pages built so far, by module. Open windows are found by their definition's address, so each page is built
+// once, on its first opening, and kept until the program ends.
+std::map<std::string_view, std::unique_ptr<OwnedWindowDef>>& builtPages() {
+    static std::map<std::string_view, std::unique_ptr<OwnedWindowDef>> pages;
+    return pages;
+}
+
 // The page's fields: its controls that a node's path names.
 std::vector<const GunNode*> fieldsOf(const Window& page) {
     std::vector<const GunNode*> fields;
@@ -278,14 +285,18 @@ std::vector<std::string_view> modulesWithPages() {
 }
 
 const WindowDef* modulePageWindow(std::string_view moduleKey) {
-    // Open windows are found by their definition's address, so each page is built once and kept.
-    static std::map<std::string_view, std::unique_ptr<OwnedWindowDef>> pages;
-    const auto found = pages.find(moduleKey);
-    if (found != pages.end()) return &found->second->definition();
+    const auto found = builtPages().find(moduleKey);
+    if (found != builtPages().end()) return &found->second->definition();
     const GunModule* module = findGunModule(moduleKey);
     const std::vector<const GunNode*> rows = pageRows(moduleKey);
     if (module == nullptr || rows.empty()) return nullptr;
-    return &pages.emplace(module->key, buildPage(*module, rows)).first->second->definition();
+    return &builtPages().emplace(module->key, buildPage(*module, rows)).first->second->definition();
+}
+
+void followModuleSwitches(const GunValues& record) {
+    for (const auto& [module, page] : builtPages()) {
+        if (Window* open = liveWindow(page->definition())) followModuleSwitch(*open, record);
+    }
 }
 
 std::string pageLabelName(std::string_view path) {
