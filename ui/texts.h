@@ -56,7 +56,7 @@ inline constexpr KindWords kKindWords[] = {
     {NodeKind::Text, "一段文字"},
     {NodeKind::HeldName, "一段文字,& 加字符为颜色代码"},
     {NodeKind::Item, "物品ID(如 418 或 351~4)或物品英文名(如 DIAMOND_HOE)"},
-    {NodeKind::Choice, "从列表中选一个;选“(不写)”时不写入"},
+    {NodeKind::Choice, "从列表中选一个;选第一项时不写入"},
     {NodeKind::Sounds, "声音名-音量-音调-延迟(tick),多个用逗号分隔,如 BLAZE_HIT-1-2-0"},
     {NodeKind::Particles,
      "smoke、lightning、explosion、potion_splash-数字、block_break-方块ID 或 flames-数字,多个用逗号分隔"},

@@ -9,6 +9,7 @@
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <map>
 #include <memory>
@@ -261,8 +262,10 @@ private Q_SLOTS:
             const QList<QWidget*> found = page.topLevel()->findChildren<QWidget*>(path);
             QCOMPARE(found.size(), qsizetype{1});
             QWidget* field = found.front();
-            QVERIFY2(field->toolTip().startsWith(path + u'\n'), qPrintable(path));
-            QVERIFY2(field->toolTip().contains(name(node->meaning)), qPrintable(path));
+            QTextDocument tip;
+            tip.setHtml(field->toolTip());
+            QVERIFY2(tip.toPlainText().startsWith(path + u'\n'), qPrintable(path));
+            QVERIFY2(tip.toPlainText().contains(name(node->meaning)), qPrintable(path));
             if (isCheckRow(*node)) {
                 auto* box = qobject_cast<QCheckBox*>(field);
                 QVERIFY2(box != nullptr, qPrintable(path + u" is no check box"_qs));

@@ -48,6 +48,14 @@ int keyState(Qt::KeyboardModifiers modifiers) {
            ((modifiers & Qt::AltModifier) ? kKeyAlt : 0);
 }
 
+// Returns a tooltip as Qt shows it: a plain text shows on one line however long, so the text goes in as rich text
+// that keeps every character and line break as it is and breaks lines that are too wide.
+QString shownToolTip(std::string_view text) {
+    if (text.empty()) return {};
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + toQString(text).toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 // Returns the event index of a mouse event, or 0 for one that maps to none.
 int mouseEventIndex(const QMouseEvent& event) {
     const Qt::MouseButton button = event.button();
@@ -328,7 +336,7 @@ QWidget* Window::createControl(const ControlDef& control, QWidget* parent) {
             break;
     }
     if (!control.toolTip.empty()) {
-        widget->setToolTip(toQString(control.toolTip));
+        widget->setToolTip(shownToolTip(control.toolTip));
     }
     const bool canFocus = control.kind != ControlKind::GroupBox && control.kind != ControlKind::TransLabel;
     widget->setFocusPolicy(control.tabStop && canFocus ? Qt::StrongFocus : canFocus ? Qt::ClickFocus : Qt::NoFocus);
@@ -600,7 +608,7 @@ void Window::setComboIndex(std::string_view control, int index) {
 
 void Window::setToolTip(std::string_view control, std::string_view text) {
     if (const Control* found = find(control)) {
-        found->widget->setToolTip(toQString(text));
+        found->widget->setToolTip(shownToolTip(text));
     } else {
         missing(control);
     }

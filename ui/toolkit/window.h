@@ -50,7 +50,8 @@ public:
     // Appends a text to an edit box, moves the caret behind it, scrolls it into view and fires event 0 once.
     void addText(std::string_view control, std::string_view text);
 
-    // Sets the text shown while the mouse rests on a control; an empty text shows none.
+    // Sets the text shown while the mouse rests on a control, as it is, with its line breaks and more where a line is
+    // too wide; an empty text shows none.
     void setToolTip(std::string_view control, std::string_view text);
 
     // Returns whether a check box is checked, or a button that shows a state is on.

@@ -88,7 +88,7 @@ struct ControlDef {
     bool visible = true;
     bool enabled = true;
     bool tabStop = false;
-    std::string_view toolTip{};  // shown while the mouse rests on the control; empty for none
+    std::string_view toolTip{};  // shown as it is while the mouse rests on the control; empty for none
 
     // Edit box.
     bool multiLine = false;
