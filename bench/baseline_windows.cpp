@@ -63,7 +63,28 @@ QPlainTextEdit* resultBox(QWidget* parent, int x, int y, int width, int height) 
     return box;
 }
 
-// 60 widgets: 6 group boxes, 24 labels, 18 line edits, 2 plain-text edits, 4 check boxes, 2 combo boxes, 4 buttons.
+// 38 widgets, as the page of the Explosions module: 1 group box, 12 labels (one of them word-wrapped), 8 check boxes
+// and 11 line edits down one column.
+void openLargestPage() {
+    QWidget* window = newWindow(varnick::bench::kBaselineLargestPageTitle, 558, 579);
+    QGroupBox* group = groupBox(window, 0, 0, 552, 550);
+    auto* summary = new QLabel(text("击中或落地时爆炸:威力、延时、伤害倍率、点燃与击退。"), group);
+    summary->setWordWrap(true);
+    summary->setGeometry(12, 22, 528, 20);
+    for (int row = 0; row < 19; ++row) {
+        const int y = 48 + 26 * row;
+        if (row == 0 || (row >= 5 && row <= 11)) {
+            (new QCheckBox(text("是否开启") + QString::number(row), group))->setGeometry(12, y, 120, 22);
+            continue;
+        }
+        (new QLabel(text("参数名称[说明]") + QString::number(row), group))->setGeometry(12, y, 240, 22);
+        (new QLineEdit(group))->setGeometry(260, y, 288, 22);
+    }
+    window->show();
+}
+
+// 81 widgets: 7 group boxes, 24 labels, 18 line edits, 2 plain-text edits, 4 check boxes, 2 combo boxes, 4 buttons,
+// and 20 checkable buttons for the modules' entries.
 void openGunMaker() {
     QWidget* window = newWindow(varnick::bench::kBaselineGunMakerTitle, 940, 561);
     QGroupBox* basic = groupBox(window, 0, 0, 312, 112);
@@ -96,6 +117,16 @@ void openGunMaker() {
     (new QPushButton(text("加入到配置文件"), result))->setGeometry(192, 368, 176, 32);
     (new QPushButton(text("附件"), extra))->setGeometry(8, 168, 232, 24);
     (new QPushButton(text("做好了?点我生成!"), window))->setGeometry(0, 464, 560, 64);
+    // The modules' entries: five columns of four, each showing whether the gun has its module.
+    QGroupBox* modules = groupBox(window, 0, 312, 560, 152);
+    for (int i = 0; i < 20; ++i) {
+        auto* entry = new QPushButton(text("模块") + QString::number(i), modules);
+        entry->setCheckable(true);
+        entry->setChecked(i == 0 || i == 2);
+        entry->setGeometry(8 + 110 * (i % 5), 20 + 32 * (i / 5), 104, 28);
+        // The entry in Explosions' place opens the form of its page.
+        if (i == 18) QObject::connect(entry, &QPushButton::clicked, openLargestPage);
+    }
     window->show();
 }
 

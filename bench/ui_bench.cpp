@@ -1,5 +1,6 @@
 // Times Varnick and the baseline program under an X server (DISPLAY): start-up to the main menu shown, the
-// guns button to the gun maker shown, and the peak resident memory with all three windows open.
+// guns button to the gun maker shown, the gun maker's Explosions entry to its page (the largest) first shown, and
+// the peak resident memory with all four windows open.
 // A window counts as shown when the X server reports it mapped on the root window with the expected title;
 // the harness blocks on the X connection for that, so no polling interval blurs the figures.
 //
@@ -44,11 +45,14 @@ struct Program {
     const char* menuTitle;
     const char* gunMakerTitle;
     const char* throwableMakerTitle;
+    const char* largestPageTitle;
 };
 
 // Client positions of the guns and grenades buttons' centres: both sit in a group box at the window's origin.
 constexpr int kGunsX = 8 + 92, kGunsY = 24 + 24;
 constexpr int kGrenadesX = 248 + 92, kGrenadesY = 160 + 24;
+// The gun maker's entry of the Explosions module: in the group at 0, 312, the entry at 338, 116, 104 x 28.
+constexpr int kExplosionsX = 338 + 52, kExplosionsY = 312 + 116 + 14;
 
 // Windows can vanish between an event and the harness's request about them; such errors are expected.
 int ignoreXError(Display*, XErrorEvent*) {
@@ -234,6 +238,7 @@ double peakResidentMegabytes(pid_t pid) {
 struct RunFigures {
     double startupMs;
     double openGunMakerMs;
+    double openPageMs;
     double peakMb;
 };
 
@@ -242,19 +247,26 @@ struct RunFigures {
     std::exit(1);
 }
 
-// One run: start, wait for the main menu, open the gun maker, open the throwable maker, read the peak memory.
+// One run: start, wait for the main menu, open the gun maker and its largest page, open the throwable maker, read
+// the peak memory.
 RunFigures runOnce(XWatcher& x, const Program& program) {
     const Clock::time_point started = Clock::now();
     const pid_t pid = launch(program.path);
     const auto menu = x.waitShown(program.menuTitle, 30s);
     if (!menu) fail(program, "the main menu");
-    RunFigures figures{millisecondsBetween(started, menu->at), 0, 0};
+    RunFigures figures{millisecondsBetween(started, menu->at), 0, 0, 0};
 
     waitIdle(pid);
     const Clock::time_point clicked = x.click(menu->window, kGunsX, kGunsY);
     const auto gunMaker = x.waitShown(program.gunMakerTitle, 30s);
     if (!gunMaker) fail(program, "the gun maker");
     figures.openGunMakerMs = millisecondsBetween(clicked, gunMaker->at);
+
+    waitIdle(pid);
+    const Clock::time_point entryClicked = x.click(gunMaker->window, kExplosionsX, kExplosionsY);
+    const auto page = x.waitShown(program.largestPageTitle, 30s);
+    if (!page) fail(program, "the largest page");
+    figures.openPageMs = millisecondsBetween(entryClicked, page->at);
 
     waitIdle(pid);
     x.raise(menu->window);
@@ -288,12 +300,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     using namespace varnick::bench;
-    const Program varnick{paths[0], kVarnickMenuTitle, kVarnickGunMakerTitle, kVarnickThrowableMakerTitle};
-    const Program baseline{paths[1], kBaselineMenuTitle, kBaselineGunMakerTitle, kBaselineThrowableMakerTitle};
+    const Program varnick{paths[0], kVarnickMenuTitle, kVarnickGunMakerTitle, kVarnickThrowableMakerTitle,
+                          kVarnickLargestPageTitle};
+    const Program baseline{paths[1], kBaselineMenuTitle, kBaselineGunMakerTitle, kBaselineThrowableMakerTitle,
+                           kBaselineLargestPageTitle};
 
     try {
         XWatcher x;
-        std::vector<double> startup[2], opening[2], peak[2];
+        std::vector<double> startup[2], opening[2], page[2], peak[2];
         for (int run = 0; run < warmups + runs; ++run) {
             // Alternating which program goes first spreads any drift of the machine over both.
             for (int turn = 0; turn < 2; ++turn) {
@@ -302,6 +316,7 @@ int main(int argc, char* argv[]) {
                 if (run < warmups) continue;
                 startup[which].push_back(figures.startupMs);
                 opening[which].push_back(figures.openGunMakerMs);
+                page[which].push_back(figures.openPageMs);
                 peak[which].push_back(figures.peakMb);
             }
         }
@@ -314,7 +329,8 @@ int main(int argc, char* argv[]) {
         };
         row("start-up to main menu shown (ms)", startup, 1.3);
         row("guns button to gun maker shown (ms)", opening, 1.3);
-        row("peak RSS, three windows open (MB)", peak, 1.3);
+        row("entry to largest page first shown (ms)", page, 1.3);
+        row("peak RSS, four windows open (MB)", peak, 1.3);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench: %s\n", error.what());
         return 1;

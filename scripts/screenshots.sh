@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots (docs/*.png) of a built tree under a private Xvfb: the main menu, the two makers
-# after generating, and a success and a refusal message box. Needs nothing beyond what the test command installs.
+# after generating, the page of the Explosions module with a few values typed, and a success and a refusal message
+# box. Needs nothing beyond what the test command installs.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (a tree built with the tests, default build-test)
 set -euo pipefail
 
@@ -55,6 +56,25 @@ shoot "$menu" main_menu.png
 
 x_keys "$menu" space
 gun=$(x_wait_window "Varnick - 枪械制作")
+
+# The largest page, switched on, with a few values as a real gun holds them; the gun maker's entry then shows it on.
+x_click "$gun" gun_maker Explosions
+page=$(x_wait_window "Varnick - 枪械制作 - 爆炸")
+x_click "$page" page:Explosions Explosions.Enable
+type_on_page() {
+    x_click "$page" page:Explosions "$1"
+    x_keys "$page" ctrl+a
+    xdotool type --delay 20 "$2"
+}
+type_on_page Explosions.Explosion_Radius 4
+type_on_page Explosions.Explosion_Delay 20
+x_click "$page" page:Explosions Explosions.Explosion_No_Grief
+type_on_page Explosions.Sounds_Explode ENDERDRAGON_GROWL-1-2-0
+x_click "$page" page:Explosions Explosions.Explosion_Radius
+shoot "$page" page_explosions.png
+x_keys "$page" Escape
+wait_until 20 x_gone "$page"
+
 x_click "$gun" gun_maker 按钮1
 x_click "$gun" gun_maker 按钮2
 box=$(x_wait_window Varnick)

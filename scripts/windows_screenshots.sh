@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the three windows of the Windows package under wine: the main menu, the
-# gun maker after generating and the throwable maker after generating. Run scripts/windows.sh --test first.
+# Takes the README's screenshots of the windows of the Windows package under wine: the main menu, the gun maker
+# after generating, the page of the Explosions module switched on, and the throwable maker after generating. Run
+# scripts/windows.sh --test first.
 # Usage: scripts/windows_screenshots.sh
 set -euo pipefail
 
@@ -36,8 +37,16 @@ gun=$(x_wait_window "Varnick - 枪械制作")
 click_and_wait_for_change "$gun" gun_maker 按钮1 # generate
 import -window "$gun" "$root/docs/windows_gun_maker.png"
 
+x_click "$gun" gun_maker Explosions
+page=$(x_wait_window "Varnick - 枪械制作 - 爆炸")
+click_and_wait_for_change "$page" page:Explosions Explosions.Enable
+import -window "$page" "$root/docs/windows_page_explosions.png"
+x_keys "$page" Escape
+wait_until 20 x_gone "$page"
+
 x_click "$menu" main_menu 按钮6 # grenades
 thrower=$(x_wait_window "Varnick - 投掷型武器制作")
 click_and_wait_for_change "$thrower" throwable_maker 按钮1 # generate
 import -window "$thrower" "$root/docs/windows_throwable_maker.png"
-echo "windows_screenshots: wrote docs/windows_main_menu.png, docs/windows_gun_maker.png, docs/windows_throwable_maker.png"
+echo "windows_screenshots: wrote docs/windows_main_menu.png, docs/windows_gun_maker.png," \
+    "docs/windows_page_explosions.png, docs/windows_throwable_maker.png"

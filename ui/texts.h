@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/messages.h"
+#include "core/plugin/gun_nodes.h"
 #include "varnick_version.h"
 
 // The window layer's own user-visible texts (UTF-8). Captions of controls live in the window tables.
@@ -21,6 +22,61 @@ inline constexpr std::string_view kSponsorNotice =
 
 // The one button of every message box.
 inline constexpr std::string_view kOk = "确定";
+
+// The pages of the gun's modules. %1 and %2 are filled in where the page is made.
+inline constexpr std::string_view kPageCaption = "%1 - %2";       // the gun maker's caption, the module's name
+inline constexpr std::string_view kPageGroupCaption = "%1 (%2)";  // the module's name, its key in the weapons file
+inline constexpr std::string_view kNotWrittenItem = "(不写)";     // the first item of a list: nothing written
+// %1 is the caption of the gun maker's option that switches the module.
+inline constexpr std::string_view kSwitchedOnGunMaker = "由「枪械制作」窗口的“%1”开关:勾选后这里的设置才会写入。";
+inline constexpr std::string_view kAlsoSwitchedOnGunMaker =
+    "勾选「枪械制作」窗口的“%1”会同时开启这个模块;不用它时也可以在这里单独开启。";
+
+// A page field's tooltip: the node's path, what it does, then these lines. %1 and %2 are the least and greatest
+// number, %3 what the plugin does.
+inline constexpr std::string_view kRuleLine = "填法:%3";
+inline constexpr std::string_view kWholeInRange = "%1 到 %2 之间的整数";
+inline constexpr std::string_view kWholeAtLeast = "不小于 %1 的整数";
+inline constexpr std::string_view kWhole = "整数";
+inline constexpr std::string_view kNumberAtLeast = "不小于 %1 的数字,可带小数";
+inline constexpr std::string_view kNumber = "数字,可带小数";
+inline constexpr std::string_view kRequiredLine = "模块开启时不能空着:否则%3。";
+inline constexpr std::string_view kEmptyLine = "空着时:%3。";
+inline constexpr std::string_view kOutOfRangeLine = "超出范围时:%3。";
+
+// How each kind of value is written, for the tooltips; the number kinds take their range from the texts above.
+struct KindWords {
+    NodeKind kind;
+    std::string_view words;
+};
+inline constexpr KindWords kKindWords[] = {
+    {NodeKind::WeaponName, "一段文字"},
+    {NodeKind::TrueFalse, "勾选时写入 true;不勾选时不写入,插件当作 false"},
+    {NodeKind::Presence, "勾选时写入;插件只看这一项在不在"},
+    {NodeKind::Text, "一段文字"},
+    {NodeKind::HeldName, "一段文字,& 加字符为颜色代码"},
+    {NodeKind::Item, "物品ID(如 418 或 351~4)或物品英文名(如 DIAMOND_HOE)"},
+    {NodeKind::Choice, "从列表中选一个;选第一项时不写入"},
+    {NodeKind::Sounds, "声音名-音量-音调-延迟(tick),多个用逗号分隔,如 BLAZE_HIT-1-2-0"},
+    {NodeKind::Particles,
+     "smoke、lightning、explosion、potion_splash-数字、block_break-方块ID 或 flames-数字,多个用逗号分隔"},
+    {NodeKind::PotionEffects, "药水名-时长(tick)-等级,多个用逗号分隔,如 SPEED-100-1"},
+    {NodeKind::Fireworks,
+     "类型-拖尾-闪烁-红-绿-蓝,类型为 BALL、BALL_LARGE、STAR、BURST 或 CREEPER,拖尾和闪烁为 true 或 false,"
+     "颜色为 0 到 255,多个用逗号分隔"},
+    {NodeKind::ProjectileSubtype,
+     "随射出去的东西而定:energy 为 射程-半径-穿墙-目标数,grenade 和 flare 为扔出的物品ID,splash 为药水的物品ID,"
+     "fireball 为 true 或 false"},
+    {NodeKind::RemovalOrDrag, "tick 数-true 或 tick 数-false"},
+    {NodeKind::ShopPrice, "物品ID-数量,如 266-5"},
+    {NodeKind::Enchantment, "附魔名-等级,如 DURABILITY-1"},
+    {NodeKind::GroupNames, "组名,多个用逗号分隔"},
+    {NodeKind::BreakBlocks, "true 或 false,一个减号,再接方块ID,多个方块用逗号分隔"},
+    {NodeKind::ItemList, "物品ID,多个用逗号分隔"},
+    {NodeKind::MobMultipliers, "生物类型-倍数,多个用逗号分隔,如 ZOMBIE-2"},
+    {NodeKind::PotionTriggers, "含 shoot、reload、hit、head、back、crit 中的一个或几个,如 hit"},
+    {NodeKind::BlockType, "方块ID、方块ID~数据值或方块英文名"},
+};
 
 inline constexpr Message kCopied{MessageKind::Success, "已复制!"};
 inline constexpr Message kUnfinished{MessageKind::Failure, "未完成"};

@@ -184,6 +184,24 @@ done
 leaves=$(plugin_leaves "$weapons" R0)
 expect_eq "单发 again: a delay between shots read as 5" "Integer 5" "$(leaf "$leaves" Shooting.Delay_Between_Shots)"
 expect_eq "单发 again: no module" "" "$(grep -E '^(Fully_Automatic|Burstfire)' <<<"$leaves" || true)"
+
+# A module's page opens with one click on its entry and shows what its table says; its switch and a value typed on
+# it reach the file once the page is closed again.
+x_click "$gun" gun_maker Sneak
+page=$(x_wait_window "Varnick - 枪械制作 - 潜行") && pass "the entry 潜行 opens its page" || fail "the page of Sneak did not open"
+x_expect_ink "$page" page:Sneak
+x_click "$page" page:Sneak Sneak.Enable
+x_click "$page" page:Sneak Sneak.Bullet_Spread
+x_keys "$page" ctrl+a
+xdotool type --delay 80 0.5
+x_keys "$page" Escape
+if wait_until 20 x_gone "$page"; then pass "Esc closes the page"; else fail "Esc left the page open"; fi
+type_into 编辑框_名称 SNEAK
+type_into 编辑框_手持名称 "&eSNEAK"
+expect_added "a gun with a page's values is added" SNEAK
+leaves=$(plugin_leaves "$weapons" SNEAK)
+expect_eq "潜行 page: Sneak.Enable read as true" "Boolean true" "$(leaf "$leaves" Sneak.Enable)"
+expect_eq "潜行 page: Sneak.Bullet_Spread read as 0.5" "Double 0.5" "$(leaf "$leaves" Sneak.Bullet_Spread)"
 kill "$x_program_pid"; wait "$x_program_pid" 2>/dev/null || true
 
 # The grenades button opens the throwable maker; its result can be selected and copied by hand.

@@ -8,8 +8,8 @@
 //          prints SHOWN for one control.
 //        varnick_window_ink --save ID FILE
 //          saves what the window shows as a PNG picture.
-// WINDOW is main_menu, gun_maker or throwable_maker; ID is the X window's id (as xdotool prints it); CONTROL is
-// a control's name in UTF-8.
+// WINDOW is main_menu, gun_maker, throwable_maker or a module's page (page:Sneak); ID is the X window's id (as
+// xdotool prints it); CONTROL is a control's name in UTF-8.
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -229,7 +229,7 @@ int main(int argc, char* argv[]) {
     const bool save = argc == 4 && std::string_view(argv[1]) == "--save";
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr,
-                     "usage: varnick_window_ink main_menu|gun_maker|throwable_maker ID [CONTROL]\n"
+                     "usage: varnick_window_ink main_menu|gun_maker|throwable_maker|page:MODULE ID [CONTROL]\n"
                      "       varnick_window_ink --save ID FILE\n");
         return 2;
     }

@@ -5,16 +5,22 @@
 #include "ui/toolkit/window_definition.h"
 #include "ui/windows/gun_maker.h"
 #include "ui/windows/main_menu.h"
+#include "ui/windows/module_page.h"
 #include "ui/windows/throwable_maker.h"
 
 namespace varnick::ui::testing {
 
-// Returns the table of a window by the name the test tools take (main_menu, gun_maker or throwable_maker), or
-// nullptr.
+// The prefix of a module page's name for the test tools: page:Sneak names the page of the module Sneak.
+inline constexpr std::string_view kPagePrefix = "page:";
+
+// Returns the table of a window by the name the test tools take (main_menu, gun_maker, throwable_maker, or page:
+// and a module's key for the page that the gun maker's entry of that name opens), or nullptr. A page's table is
+// generated from the node table, the same as in the program.
 inline const WindowDef* windowNamed(std::string_view name) {
     if (name == "main_menu") return &mainMenuWindow();
     if (name == "gun_maker") return &gunMakerWindow();
     if (name == "throwable_maker") return &throwableMakerWindow();
+    if (name.starts_with(kPagePrefix)) return modulePageWindow(name.substr(kPagePrefix.size()));
     return nullptr;
 }
 

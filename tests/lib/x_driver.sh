@@ -62,8 +62,8 @@ x_keys() {
     xdotool key --delay "$x_key_delay" "$@"
 }
 
-# Prints where to click a control of a window (main_menu, gun_maker or throwable_maker): the centre of its
-# rectangle in the window's client area, from the window's table.
+# Prints where to click a control of a window (main_menu, gun_maker, throwable_maker, or a module's page such as
+# page:Sneak): the centre of its rectangle in the window's client area, from the window's table.
 x_centre() {
     "${VARNICK_CONTROL_CENTRE:?VARNICK_CONTROL_CENTRE must name the built varnick_control_centre}" "$1" "$2"
 }

@@ -9,13 +9,16 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/ui/toolkit_test_support.h"
+#include "ui/toolkit/owned_window_def.h"
 #include "ui/toolkit/picture.h"
 #include "ui/toolkit/window.h"
 
@@ -33,6 +36,7 @@ struct Log {
     std::vector<int> chosenItems;
     std::vector<Event> mouse;
     std::vector<int> focus;
+    std::vector<std::string> firedOn;  // the control each event named, "window" for the window's own
 };
 Log g_log;
 
@@ -86,6 +90,31 @@ bool recordFocus(Window&, const Event& event) {
 bool onClicked(Window&, const Event&) {
     g_log.entries.emplace_back("clicked");
     return true;
+}
+
+bool recordControl(Window&, const Event& event) {
+    g_log.firedOn.emplace_back(event.control.empty() ? std::string_view("window") : event.control);
+    return true;
+}
+
+// A window made at run time from texts that are gone once it is made: a button that shows a state, a combo box with
+// a none item, a tooltip, and one handler for every event. Added in creation order: 组, 甲, 乙, 列表, 框.
+std::unique_ptr<OwnedWindowDef> generatedWindow() {
+    auto definition = std::make_unique<OwnedWindowDef>(std::string("生成") + "的窗口", 300, 200, kDefaultColour);
+    std::vector<std::string> names{"甲", "乙", "列表", "框"};
+    definition->add(groupBox("组", {0, 0, 290, 160}, definition->keep(std::string("分") + "组")));
+    definition->add(button(definition->keep(names[0]), "组", {8, 20, 80, 24}, "开关").showingState());
+    definition->add(button(definition->keep(names[1]), "组", {96, 20, 80, 24}, "按钮")
+                        .withToolTip(definition->keep(std::string("提示 <b>文字</b>\n") + "&amp; 第二行")));
+    const std::vector<std::string> items{"arrow", "snowball", "fireball"};
+    std::vector<std::string_view> kept;
+    for (const std::string& item : items) kept.push_back(definition->keep(item));
+    definition->add(comboBox(definition->keep(names[2]), "组", {8, 52, 120, 20}, definition->keep(kept), -1)
+                        .withNoneItem(definition->keep(std::string("(不") + "写)")));
+    definition->add(editBox(definition->keep(names[3]), "组", {8, 80, 120, 20}));
+    for (const std::string& name : names) definition->bind({definition->keep(name), kEventMain, recordControl});
+    definition->bind({{}, kEventMain, recordControl});
+    return definition;
 }
 
 constexpr std::string_view kItems[] = {"arrow", "snowball", "fireball", "egg"};
@@ -143,6 +172,13 @@ protected:
         return false;
     }
 };
+
+// Returns the text a tooltip shows, its line breaks as LF.
+QString shownText(const QString& toolTip) {
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+}
 
 QString focusName(const Window& window) {
     QWidget* focus = window.topLevel()->focusWidget();
@@ -597,6 +633,96 @@ private Q_SLOTS:
     }
 
     // A name the window does not hold is reported as the toolkit's warning, with an empty result.
+    // A definition made at run time holds its own copies of every text, and its records are created in the order
+    // they were added, which is the Tab order.
+    void generatedWindowOwnsItsTexts() {
+        const std::unique_ptr<OwnedWindowDef> definition = generatedWindow();
+        QVERIFY(openWindow(definition->definition(), nullptr, false));
+        Window* window = liveWindow(definition->definition());
+        QCOMPARE(window->caption(), std::string("生成的窗口"));
+        QCOMPARE(window->text("组"), std::string("分组"));
+        QCOMPARE(shownText(controlWidget(*window, "乙")->toolTip()), u"提示 <b>文字</b>\n&amp; 第二行"_qs);
+        auto* combo = qobject_cast<QComboBox*>(controlWidget(*window, "列表"));
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        QCOMPARE(items, (QStringList{u"(不写)"_qs, u"arrow"_qs, u"snowball"_qs, u"fireball"_qs}));
+        window->setToolTip("甲", "另一个提示");
+        QCOMPARE(shownText(controlWidget(*window, "甲")->toolTip()), u"另一个提示"_qs);
+        window->setToolTip("甲", "");
+        QCOMPARE(controlWidget(*window, "甲")->toolTip(), QString());
+
+        QStringList order{focusName(*window)};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(window->topLevel()->focusWidget(), Qt::Key_Tab);
+            order << focusName(*window);
+        }
+        QCOMPARE(order, (QStringList{u"甲"_qs, u"乙"_qs, u"列表"_qs, u"框"_qs, u"甲"_qs}));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // One handler bound to several controls learns which one fired; the window's own event names none.
+    void oneHandlerServesManyControls() {
+        const std::unique_ptr<OwnedWindowDef> definition = generatedWindow();
+        QVERIFY(openWindow(definition->definition(), nullptr, false));
+        Window* window = liveWindow(definition->definition());
+        QTest::mouseClick(controlWidget(*window, "乙"), Qt::LeftButton);
+        QTest::mouseClick(controlWidget(*window, "甲"), Qt::LeftButton);
+        window->setText("框", "x");
+        window->setComboIndex("列表", 1);
+        QCOMPARE(g_log.firedOn, (std::vector<std::string>{"window", "乙", "甲", "框", "列表"}));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A none item stands for no current item: it is shown first, gives index -1 and no text, and the user can choose
+    // it again. A handler's change of the current item fires event 0 once, and only when the item changes.
+    void noneItemStandsForNoCurrentItem() {
+        const std::unique_ptr<OwnedWindowDef> definition = generatedWindow();
+        QVERIFY(openWindow(definition->definition(), nullptr, false));
+        Window* window = liveWindow(definition->definition());
+        auto* combo = qobject_cast<QComboBox*>(controlWidget(*window, "列表"));
+        QCOMPARE(combo->currentText(), u"(不写)"_qs);
+        QCOMPARE(window->comboIndex("列表"), -1);
+        QCOMPARE(window->text("列表"), std::string());
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(window->comboIndex("列表"), 0);
+        QCOMPARE(window->text("列表"), std::string("arrow"));
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(window->comboIndex("列表"), -1);
+        QCOMPARE(window->text("列表"), std::string());
+
+        g_log.firedOn.clear();
+        window->setComboIndex("列表", 2);
+        window->setComboIndex("列表", 2);
+        QCOMPARE(window->text("列表"), std::string("fireball"));
+        window->setComboIndex("列表", 7);  // beyond the list: its last item, already current
+        window->setComboIndex("列表", -1);
+        QCOMPARE(combo->currentText(), u"(不写)"_qs);
+        QCOMPARE(g_log.firedOn, (std::vector<std::string>{"列表", "列表"}));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A button that shows a state fires its click like any button, and only handlers change the state.
+    void stateButtonKeepsItsStateOnClick() {
+        const std::unique_ptr<OwnedWindowDef> definition = generatedWindow();
+        QVERIFY(openWindow(definition->definition(), nullptr, false));
+        Window* window = liveWindow(definition->definition());
+        QWidget* button = controlWidget(*window, "甲");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!window->isChecked("甲"));
+        window->setChecked("甲", true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(window->isChecked("甲"));
+        QCOMPARE(g_log.firedOn, (std::vector<std::string>{"window", "甲", "甲", "甲"}));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void unknownControlNameWarns() {
         QVERIFY(openWindow(kTabWindow, nullptr, false));
         Window* window = liveWindow(kTabWindow);

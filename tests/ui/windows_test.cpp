@@ -27,6 +27,7 @@
 #include "ui/toolkit/window.h"
 #include "ui/windows/gun_maker.h"
 #include "ui/windows/main_menu.h"
+#include "ui/windows/module_page.h"
 #include "ui/windows/throwable_maker.h"
 
 using namespace varnick;
@@ -264,6 +265,9 @@ private Q_SLOTS:
         QTest::newRow("main menu") << &mainMenuWindow();
         QTest::newRow("gun maker") << &gunMakerWindow();
         QTest::newRow("throwable maker") << &throwableMakerWindow();
+        for (std::string_view module : modulesWithPages()) {
+            QTest::newRow(("page " + std::string(module)).c_str()) << modulePageWindow(module);
+        }
     }
     void definitionsAreConsistent() {
         QFETCH(const WindowDef*, definition);
@@ -628,7 +632,11 @@ private Q_SLOTS:
                                u"编辑框_后坐力"_qs,   u"编辑框_子弹精准"_qs, u"按钮4"_qs,           u"选择框_双枪1"_qs,
                                u"组合框_开火方式"_qs, u"编辑框_开火间隔"_qs};
         QTest::addColumn<int>("mode");
-        QTest::newRow("as opened, wrapping round") << QStringList{} << (base + QStringList{base.first()}) << 0;
+        // The entries of 更多模块 come last, in reading order.
+        QStringList entries;
+        for (std::string_view module : modulesWithPages()) entries << toQString(module);
+        QTest::newRow("as opened, wrapping round")
+            << QStringList{} << (base + entries + QStringList{base.first()}) << 0;
         QStringList ammo = base;
         ammo.insert(ammo.indexOf(u"编辑框_射程"_qs), u"编辑框_子弹数量"_qs);
         ammo.insert(ammo.indexOf(u"编辑框_子弹数量"_qs), u"编辑框_子弹ID"_qs);

@@ -44,6 +44,30 @@ void drawBox(QPainter* painter, const QRect& rect, const QColor& border, const Q
     painter->restore();
 }
 
+// The face of a button that shows it is on: the accent, faint over the button colour.
+QColor onFace(const QPalette& palette) {
+    const QColor face = palette.color(QPalette::Button);
+    const QColor accent = palette.color(QPalette::Highlight);
+    constexpr qreal kTint = 0.14;
+    return QColor::fromRgbF(face.redF() + (accent.redF() - face.redF()) * kTint,
+                            face.greenF() + (accent.greenF() - face.greenF()) * kTint,
+                            face.blueF() + (accent.blueF() - face.blueF()) * kTint);
+}
+
+// A tick in the accent colour at the left end of a button that shows it is on, inside its padding, so that the state
+// does not rest on the tint alone.
+void drawOnMark(QPainter* painter, const QStyleOptionButton* button) {
+    const QRect face = button->rect;
+    const qreal left = face.left() + 4.5;
+    const qreal middle = face.center().y() + 0.5;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(button->palette.color(QPalette::Highlight), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tick[] = {{left, middle}, {left + 2.5, middle + 2.5}, {left + 7, middle - 3}};
+    painter->drawPolyline(tick, 3);
+    painter->restore();
+}
+
 bool isTextEdit(const QWidget* widget) {
     return qobject_cast<const QPlainTextEdit*>(widget) != nullptr || qobject_cast<const QTextEdit*>(widget) != nullptr;
 }
@@ -82,8 +106,10 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                               const QWidget* widget) const {
     switch (element) {
         case PE_PanelButtonCommand:
-            // The face is the palette's Button colour in every state: picture buttons are blended over it.
-            drawBox(painter, option->rect, borderFor(option, true, true), option->palette.button(),
+            // The face is the palette's Button colour in every state, as picture buttons are blended over it; only a
+            // button that shows it is on takes a tint of the accent.
+            drawBox(painter, option->rect, borderFor(option, true, true),
+                    (option->state & State_On) ? QBrush(onFace(option->palette)) : option->palette.button(),
                     m_look.buttonRadius);
             return;
         case PE_PanelLineEdit: {
@@ -130,6 +156,7 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
     if (button != nullptr && !(button->features & QStyleOptionButton::HasMenu)) {
         if (element == CE_PushButton) {
             proxy()->drawControl(CE_PushButtonBevel, button, painter, widget);
+            if (button->state & State_On) drawOnMark(painter, button);
             QStyleOptionButton label(*button);
             label.rect = proxy()->subElementRect(SE_PushButtonContents, button, widget);
             proxy()->drawControl(CE_PushButtonLabel, &label, painter, widget);

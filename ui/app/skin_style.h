@@ -27,8 +27,9 @@ struct SkinLook {
 };
 
 // Fusion made flat: button faces keep the palette's Button colour in every state and only their 1-px border
-// follows hover, focus and press; edit boxes, combo boxes and group boxes get 1-px borders with small radii.
-// It sets no fonts and paints no window or label backgrounds; combo box lists open below the box.
+// follows hover, focus and press (a button that shows an on state is tinted with the accent and ticked); edit boxes,
+// combo boxes and group boxes get 1-px borders with small radii. It sets no fonts and paints no window or label
+// backgrounds; combo box lists open below the box.
 class SkinStyle : public QProxyStyle {
 public:
     // Takes ownership of base.

@@ -32,7 +32,9 @@ void TransLabel::setCaption(const QString& caption) {
 void TransLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
-    painter.setPen(m_colour.isValid() ? m_colour : palette().color(QPalette::WindowText));
+    painter.setPen(!isEnabled()         ? palette().color(QPalette::Disabled, QPalette::WindowText)
+                   : m_colour.isValid() ? m_colour
+                                        : palette().color(QPalette::WindowText));
     QString shown = m_caption;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (!m_wordWrap) {

@@ -12,7 +12,8 @@ namespace varnick::ui {
 // Returns a caption with each ampersand doubled, so that Qt shows it as it is and makes no shortcut of it.
 QString literalCaption(const QString& caption);
 
-// A text drawn straight onto its parent: no background of its own, ampersands shown as they are.
+// A text drawn straight onto its parent: no background of its own, ampersands shown as they are, greyed while
+// disabled.
 class TransLabel : public QWidget {
 public:
     // Creates the label with its caption, text colour and wrapping.
@@ -52,8 +53,13 @@ public:
     // Returns whether the button shows a picture in place of its caption.
     bool isPictureButton() const { return m_picture; }
 
+    // Makes the button show an on or off state (off at first) that only setChecked changes, or a plain button.
+    void setShowsState(bool showsState) { setCheckable(showsState); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A click of a button that shows a state leaves the state to the handlers.
+    void nextCheckState() override {}
 
 private:
     QString m_caption;

@@ -24,9 +24,6 @@
 namespace varnick::ui {
 namespace {
 
-// The frame of a fixed single-border window with a title bar, which the stored outer sizes were made with.
-const QMargins kStoredFrame{3, 26, 3, 3};
-
 // Twice this edge width plus one line of the font is the least height of a single-line edit box.
 constexpr int kEdgeWidth = 2;
 
@@ -49,6 +46,14 @@ std::vector<Window*>& liveWindows() {
 int keyState(Qt::KeyboardModifiers modifiers) {
     return ((modifiers & Qt::ControlModifier) ? kKeyCtrl : 0) | ((modifiers & Qt::ShiftModifier) ? kKeyShift : 0) |
            ((modifiers & Qt::AltModifier) ? kKeyAlt : 0);
+}
+
+// Returns a tooltip as Qt shows it: a plain text shows on one line however long, so the text goes in as rich text
+// that keeps every character and line break as it is and breaks lines that are too wide.
+QString shownToolTip(std::string_view text) {
+    if (text.empty()) return {};
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + toQString(text).toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 // Returns the event index of a mouse event, or 0 for one that maps to none.
@@ -103,18 +108,27 @@ private:
     bool m_listSetUp = false;
 };
 
+// The index of the combo box's first item of the definition: 1 behind a none item, else 0.
+int firstItem(const ControlDef& control) {
+    return control.noneItem.empty() ? 0 : 1;
+}
+
 QWidget* createComboBox(const ControlDef& control, QWidget* parent) {
     auto* combo = new DefinitionComboBox(control.extraRowHeight, parent);
     combo->setEditable(false);
+    if (!control.noneItem.empty()) {
+        combo->addItem(toQString(control.noneItem));
+    }
     for (std::string_view item : control.items) {
         combo->addItem(toQString(item));
     }
-    const int last = combo->count() - 1;
-    combo->setCurrentIndex(control.currentIndex < 0 ? -1 : std::min(control.currentIndex, last));
+    const int last = static_cast<int>(control.items.size()) - 1;
+    const int current = control.currentIndex < 0 ? -1 : std::min(control.currentIndex, last);
+    combo->setCurrentIndex(current < 0 && control.noneItem.empty() ? -1 : current + firstItem(control));
     return combo;
 }
 
-QWidget* createPictureButton(const ControlDef& control, QWidget* parent) {
+CaptionButton* createPictureButton(const ControlDef& control, QWidget* parent) {
     const QImage picture(toQString(control.picture));
     if (picture.isNull()) {
         qWarning() << "picture" << toQString(control.picture) << "of button" << toQString(control.name)
@@ -304,10 +318,13 @@ QWidget* Window::createControl(const ControlDef& control, QWidget* parent) {
         case ControlKind::GroupBox:
             widget = new CaptionGroupBox(toQString(control.text), parent);
             break;
-        case ControlKind::Button:
-            widget = control.picture.empty() ? new CaptionButton(toQString(control.text), QPixmap(), parent)
-                                             : createPictureButton(control, parent);
+        case ControlKind::Button: {
+            auto* button = control.picture.empty() ? new CaptionButton(toQString(control.text), QPixmap(), parent)
+                                                   : static_cast<CaptionButton*>(createPictureButton(control, parent));
+            button->setShowsState(control.showsState);
+            widget = button;
             break;
+        }
         case ControlKind::CheckBox:
             widget = new CaptionCheckBox(toQString(control.text), parent);
             break;
@@ -317,6 +334,9 @@ QWidget* Window::createControl(const ControlDef& control, QWidget* parent) {
         case ControlKind::TransLabel:
             widget = new TransLabel(toQString(control.text), toQColor(control.textColour), control.wordWrap, parent);
             break;
+    }
+    if (!control.toolTip.empty()) {
+        widget->setToolTip(shownToolTip(control.toolTip));
     }
     const bool canFocus = control.kind != ControlKind::GroupBox && control.kind != ControlKind::TransLabel;
     widget->setFocusPolicy(control.tabStop && canFocus ? Qt::StrongFocus : canFocus ? Qt::ClickFocus : Qt::NoFocus);
@@ -364,8 +384,8 @@ void Window::bindControl(std::size_t index) {
 }
 
 void Window::fitClientArea() {
-    QSize client(std::max(0, m_definition.width - kStoredFrame.left() - kStoredFrame.right()),
-                 std::max(0, m_definition.height - kStoredFrame.top() - kStoredFrame.bottom()));
+    QSize client(std::max(0, m_definition.width - kStoredFrame.left - kStoredFrame.right),
+                 std::max(0, m_definition.height - kStoredFrame.top - kStoredFrame.bottom));
     // A frame drawn thicker than the stored one must not cut off controls: the client area reaches them all.
     for (const Control& control : m_controls) {
         if (control.widget->parentWidget() == m_top) {
@@ -382,8 +402,8 @@ void Window::centreOnScreen() {
         return;
     }
     const QRect area = screen->geometry();
-    const int outerWidth = m_top->width() + kStoredFrame.left() + kStoredFrame.right();
-    const int outerHeight = m_top->height() + kStoredFrame.top() + kStoredFrame.bottom();
+    const int outerWidth = m_top->width() + kStoredFrame.left + kStoredFrame.right;
+    const int outerHeight = m_top->height() + kStoredFrame.top + kStoredFrame.bottom;
     m_top->move(area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
 }
 
@@ -440,7 +460,9 @@ bool Window::fire(std::string_view control, const Event& event) {
     }
     for (const Binding& binding : m_definition.bindings) {
         if (binding.control == control && binding.event == event.index && binding.handler != nullptr) {
-            return binding.handler(*this, event);
+            Event delivered = event;
+            delivered.control = binding.control;
+            return binding.handler(*this, delivered);
         }
     }
     return true;
@@ -481,7 +503,8 @@ std::string Window::text(std::string_view control) const {
         case ControlKind::CheckBox:
             return toStdString(static_cast<CaptionCheckBox*>(widget)->caption());
         case ControlKind::ComboBox:
-            return toStdString(static_cast<QComboBox*>(widget)->currentText());
+            return comboIndex(control) < 0 ? std::string()
+                                           : toStdString(static_cast<QComboBox*>(widget)->currentText());
         case ControlKind::TransLabel:
             return toStdString(static_cast<TransLabel*>(widget)->caption());
     }
@@ -536,15 +559,25 @@ void Window::addText(std::string_view control, std::string_view text) {
     fire(found->definition->name, Event{});
 }
 
+namespace {
+
+// The check box, or the button that shows a state, of a control; nullptr for other kinds.
+QAbstractButton* stateHolder(QWidget* widget) {
+    auto* button = dynamic_cast<QAbstractButton*>(widget);
+    return button != nullptr && button->isCheckable() ? button : nullptr;
+}
+
+}  // namespace
+
 bool Window::isChecked(std::string_view control) const {
     const Control* found = find(control);
-    auto* box = found != nullptr ? dynamic_cast<QCheckBox*>(found->widget) : nullptr;
+    QAbstractButton* box = found != nullptr ? stateHolder(found->widget) : nullptr;
     return box != nullptr ? box->isChecked() : (missing(control), false);
 }
 
 void Window::setChecked(std::string_view control, bool checked) {
     const Control* found = find(control);
-    if (auto* box = found != nullptr ? dynamic_cast<QCheckBox*>(found->widget) : nullptr) {
+    if (QAbstractButton* box = found != nullptr ? stateHolder(found->widget) : nullptr) {
         box->setChecked(checked);
     } else {
         missing(control);
@@ -554,7 +587,31 @@ void Window::setChecked(std::string_view control, bool checked) {
 int Window::comboIndex(std::string_view control) const {
     const Control* found = find(control);
     auto* combo = found != nullptr ? dynamic_cast<QComboBox*>(found->widget) : nullptr;
-    return combo != nullptr ? combo->currentIndex() : (missing(control), -1);
+    if (combo == nullptr) {
+        missing(control);
+        return -1;
+    }
+    return std::max(-1, combo->currentIndex() - firstItem(*found->definition));
+}
+
+void Window::setComboIndex(std::string_view control, int index) {
+    const Control* found = find(control);
+    auto* combo = found != nullptr ? dynamic_cast<QComboBox*>(found->widget) : nullptr;
+    if (combo == nullptr) {
+        missing(control);
+        return;
+    }
+    const int last = static_cast<int>(found->definition->items.size()) - 1;
+    const int item = index < 0 ? -1 : std::min(index, last);
+    combo->setCurrentIndex(item < 0 && found->definition->noneItem.empty() ? -1 : item + firstItem(*found->definition));
+}
+
+void Window::setToolTip(std::string_view control, std::string_view text) {
+    if (const Control* found = find(control)) {
+        found->widget->setToolTip(shownToolTip(text));
+    } else {
+        missing(control);
+    }
 }
 
 bool Window::isEnabled(std::string_view control) const {

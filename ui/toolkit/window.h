@@ -40,7 +40,7 @@ public:
     void setCaption(std::string_view caption);
 
     // Returns a control's text: an edit box's whole text (CR LF between the lines of a multi-line box), a combo
-    // box's current item (empty when none is current), the caption of the other kinds.
+    // box's current item (empty when none is current, also when its none item is), the caption of the other kinds.
     std::string text(std::string_view control) const;
 
     // Replaces an edit box's whole text, read-only or not, and fires its event 0 once; on a button, check box,
@@ -50,14 +50,23 @@ public:
     // Appends a text to an edit box, moves the caret behind it, scrolls it into view and fires event 0 once.
     void addText(std::string_view control, std::string_view text);
 
-    // Returns whether a check box is checked.
+    // Sets the text shown while the mouse rests on a control, as it is, with its line breaks and more where a line is
+    // too wide; an empty text shows none.
+    void setToolTip(std::string_view control, std::string_view text);
+
+    // Returns whether a check box is checked, or a button that shows a state is on.
     bool isChecked(std::string_view control) const;
 
-    // Checks or clears a check box without firing its event 0.
+    // Checks or clears a check box, or turns a button that shows a state on or off, without firing its event 0.
     void setChecked(std::string_view control, bool checked);
 
-    // Returns the index of a combo box's current item from 0, or -1 when none is current.
+    // Returns the index of a combo box's current item from 0, or -1 when none is current (its none item, where it
+    // has one).
     int comboIndex(std::string_view control) const;
+
+    // Makes a combo box's item current by its index from 0 (an index beyond the list is clamped to its last item),
+    // or none for -1; fires event 0 once when the current item changes.
+    void setComboIndex(std::string_view control, int index);
 
     // Returns whether a control takes input (a control in a disabled group box does not).
     bool isEnabled(std::string_view control) const;

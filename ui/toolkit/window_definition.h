@@ -65,12 +65,14 @@ inline constexpr int kKeyCtrl = 1;
 inline constexpr int kKeyShift = 2;
 inline constexpr int kKeyAlt = 4;
 
-// One delivered event: its index, and for mouse events the position within the control and the key state.
+// One delivered event: its index, and for mouse events the position within the control and the key state; the
+// name of the control it fired on (empty for the window's own), so that one handler can serve many controls.
 struct Event {
     int index = kEventMain;
     int x = 0;
     int y = 0;
     int keys = 0;
+    std::string_view control{};
 };
 
 // A bound handler. For mouse events, returning false stops the press from going further.
@@ -86,6 +88,7 @@ struct ControlDef {
     bool visible = true;
     bool enabled = true;
     bool tabStop = false;
+    std::string_view toolTip{};  // shown as it is while the mouse rests on the control; empty for none
 
     // Edit box.
     bool multiLine = false;
@@ -96,11 +99,13 @@ struct ControlDef {
     // Button.
     std::string_view picture{};  // Qt resource path of a PNG with alpha; empty for a caption button
     FontSpec font{};
+    bool showsState = false;  // shows an on or off state that handlers set; a click leaves it as it is
 
     // Combo box (always a drop-down list).
     std::span<const std::string_view> items{};
     int currentIndex = -1;
     int extraRowHeight = 1;
+    std::string_view noneItem{};  // when set, a first item that stands for no current item, so the user can choose none
 
     // Transparent label.
     bool wordWrap = false;
@@ -117,6 +122,9 @@ struct ControlDef {
     constexpr ControlDef withFont(FontSpec f) const { return with([f](ControlDef& c) { c.font = f; }); }
     constexpr ControlDef wrapping() const { return with([](ControlDef& c) { c.wordWrap = true; }); }
     constexpr ControlDef coloured(Colour k) const { return with([k](ControlDef& c) { c.textColour = k; }); }
+    constexpr ControlDef withToolTip(std::string_view t) const { return with([t](ControlDef& c) { c.toolTip = t; }); }
+    constexpr ControlDef showingState() const { return with([](ControlDef& c) { c.showsState = true; }); }
+    constexpr ControlDef withNoneItem(std::string_view t) const { return with([t](ControlDef& c) { c.noneItem = t; }); }
     // clang-format on
 
 private:
@@ -187,6 +195,15 @@ struct FieldBinding {
     bool Record::*flag = nullptr;         // set for a flag
     Choice Record::*choice = nullptr;     // set for a choice
 };
+
+// The frame and title bar, in pixels, that a window's stored outer size includes besides its client area.
+struct FrameSize {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+inline constexpr FrameSize kStoredFrame{3, 26, 3, 3};
 
 // The fixed description of one window. At most one live window exists per definition (by address).
 struct WindowDef {

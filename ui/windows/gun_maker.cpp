@@ -7,6 +7,7 @@
 #include "core/weapons_file/result_actions.h"
 #include "ui/texts.h"
 #include "ui/toolkit/window.h"
+#include "ui/windows/module_page.h"
 
 namespace varnick::ui {
 namespace {
@@ -20,70 +21,94 @@ constexpr int kFullyAutomatic = 1;
 constexpr int kBursts = 2;
 constexpr FontSpec kGenerateFont{"微软雅黑", 29, 700};
 
+// The group of the modules' pages: one entry a page, named after its module, showing whether the gun has it.
+constexpr std::string_view kModulesGroup = "分组框7";
+
 // Records in stacking order; the toolkit creates them from the last one up, which gives the Tab order.
 // clang-format off
 constexpr ControlDef kControls[] = {
-    //           name              parent     left  top  width height  content
-    editBox    ("编辑框_点射间隔", "分组框6", {272,  88,  88,  16}, "2").disabled(),
-    transLabel ("透明标签24",      "分组框6", {184,  88,  88,  16}, "点射间隔[tick]"),
-    editBox    ("编辑框_点射发数", "分组框6", { 96,  88,  80,  16}, "3").disabled(),
-    transLabel ("透明标签23",      "分组框6", {  8,  88,  80,  16}, "每次点射发数"),
-    editBox    ("编辑框_射速",     "分组框6", { 96,  64, 264,  16}, "10").disabled(),
-    transLabel ("透明标签22",      "分组框6", {  8,  64,  88,  16}, "射速[1-16]"),
-    editBox    ("编辑框_开火间隔", "分组框6", { 96,  40, 264,  16}),
-    transLabel ("透明标签21",      "分组框6", {  8,  40,  88,  16}, "开火间隔[tick]"),
-    comboBox   ("组合框_开火方式", "分组框6", { 96,  16, 264,  20}, kFireModes, 0),
-    transLabel ("透明标签20",      "分组框6", {  8,  16,  88,  16}, "开火方式"),
-    checkBox   ("选择框_双枪1",    "分组框4", {  8, 160,  72,  32}, "是否双枪"),
-    groupBox   ("分组框6",                    {560,   0, 368, 112}, "连发设置"),
-    button     ("按钮4",           "分组框5", {  8, 168, 232,  24}, "制造附件?点我!"),
-    editBox    ("编辑框_原文本",   "分组框5", {208,  96,  32,  32}).multiLineBox().hidden(),
-    editBox    ("编辑框_换弹时间", "分组框3", { 88,  64, 152,  16}).disabled(),
-    transLabel ("透明标签19",      "分组框3", {  8,  64,  80,  16}, "换弹时间"),
-    editBox    ("编辑框_子弹精准", "分组框4", { 88, 136, 144,  16}, "1"),
-    transLabel ("透明标签18",      "分组框4", {  8, 136,  72,  16}, "子弹精准度"),
-    transLabel ("透明标签17",      "分组框4", {  8, 112, 136,  16}, "开火时后座力[0则没有]"),
-    editBox    ("编辑框_后坐力",   "分组框4", {160, 112, 144,  16}, "1"),
-    checkBox   ("选择框_双枪",     "分组框4", {232, 128,  72,  32}, "是否双枪"),
-    editBox    ("编辑框_射出数量", "分组框4", {160,  88, 144,  16}, "1"),
-    transLabel ("透明标签16",      "分组框4", {  8,  88, 144,  16}, "一次射出去的弹射物数量"),
-    comboBox   ("组合框1",         "分组框4", {112,  64, 192,  20}, kProjectiles, 1),
-    transLabel ("透明标签15",      "分组框4", {  8,  64,  80,  16}, "射出去的东西"),
-    editBox    ("编辑框5",         "分组框5", { 80, 144, 144,  16}).disabled(),
-    transLabel ("透明标签14",      "分组框5", {  8, 144,  64,  16}, "瞄准的大小"),
-    checkBox   ("选择框2",         "分组框5", {  8, 120, 160,  16}, "是否开启右键瞄准"),
-    transLabel ("透明标签13",      "分组框5", {  8,  96,  80,  16}, "右键瞄准设置"),
-    transLabel ("透明标签12",      "分组框5", {  8,  56, 224,  24}, "死亡者变量为 <victim> 导致死亡者死亡的人变量为 <shooter>").wrapping(),
-    editBox    ("编辑框4",         "分组框5", {  8,  40, 232,  16}, "&b<shooter> 使用 xxx 把 <victim> 枪毙"),
-    transLabel ("透明标签11",      "分组框5", {  8,  16, 168,  16}, "使用枪械K人死亡后的广播信息"),
-    button     ("按钮1",           "",        {  0, 464, 560,  64}, "做好了?点我生成!").withFont(kGenerateFont),
-    groupBox   ("分组框5",                    {312, 112, 248, 200}, "扩展设置"),
-    editBox    ("编辑框_枪械ID",   "分组框2", {104,  88, 200,  16}, "418"),
-    transLabel ("透明标签10",      "分组框2", {  8,  88,  88,  16}, "枪械显示物品ID"),
-    editBox    ("编辑框_威力",     "分组框4", {112,  40, 192,  16}, "4"),
-    transLabel ("透明标签9",       "分组框4", {  8,  40, 104,  16}, "枪械威力"),
-    editBox    ("编辑框_射程",     "分组框4", {112,  16, 192,  16}, "20"),
-    transLabel ("透明标签8",       "分组框4", {  8,  16, 104,  16}, "射程[1-1000]"),
-    groupBox   ("分组框4",                    {  0, 112, 312, 200}, "枪械射击设置"),
-    editBox    ("编辑框_子弹数量", "分组框3", { 88,  40, 152,  16}).disabled(),
-    transLabel ("透明标签7",       "分组框3", {  8,  40,  72,  16}, "最大子弹数量"),
-    editBox    ("编辑框_子弹ID",   "分组框3", { 56,  16, 184,  16}).disabled(),
-    transLabel ("透明标签6",       "分组框3", {  8,  40,  40,  16}, ""),
-    transLabel ("透明标签5",       "分组框3", {  8,  16,  40,  16}, "子弹ID"),
-    checkBox   ("选择框1",         "分组框3", {  8,  88, 224,  16}, "是否开启弹药功能[关闭子弹无限]"),
-    groupBox   ("分组框3",                    {312,   0, 248, 112}, "弹药设置"),
-    transLabel ("透明标签4",       "分组框2", {  8, 112, 144,  16}, ""),
-    transLabel ("透明标签3",       "分组框2", {  8,  64, 144,  16}, "枪械介绍[使用\"|\"来分行]"),
-    editBox    ("编辑框_介绍",     "分组框2", {152,  64, 152,  16}, "m4"),
-    editBox    ("编辑框_手持名称", "分组框2", { 80,  40, 224,  16}, "&eM4A1"),
-    editBox    ("编辑框_名称",     "分组框2", { 80,  16, 224,  16}, "M4A1"),
-    transLabel ("透明标签2",       "分组框2", {  8,  40,  80,  16}, "枪械手持名称"),
-    transLabel ("透明标签1",       "分组框2", {  8,  16,  48,  16}, "枪械名称"),
-    button     ("按钮3",           "分组框1", {192, 368, 176,  32}, "直接加入到配置文件"),
-    button     ("按钮2",           "分组框1", {  8, 368, 184,  32}, "复制结果"),
-    groupBox   ("分组框2",                    {  0,   0, 312, 112}, "枪械基本设置"),
-    editBox    ("编辑框_结果",     "分组框1", {  8,  16, 360, 344}).multiLineBox().readOnly(),
-    groupBox   ("分组框1",                    {560, 112, 376, 416}, "结果"),
+    //           name                            parent     left  top  width height  content
+    button     ("Extras",                       "分组框7", {448, 116, 104,  28}, "附加功能").showingState(),
+    button     ("Explosions",                   "分组框7", {338, 116, 104,  28}, "爆炸").showingState(),
+    button     ("Shrapnel",                     "分组框7", {228, 116, 104,  28}, "爆炸碎片").showingState(),
+    button     ("Potion_Effects",               "分组框7", {118, 116, 104,  28}, "药水效果").showingState(),
+    button     ("Fireworks",                    "分组框7", {  8, 116, 104,  28}, "烟花").showingState(),
+    button     ("Particles",                    "分组框7", {448,  84, 104,  28}, "粒子效果").showingState(),
+    button     ("Damage_Based_On_Flight_Time",  "分组框7", {338,  84, 104,  28}, "飞行时间加伤").showingState(),
+    button     ("Hit_Events",                   "分组框7", {228,  84, 104,  28}, "命中提示").showingState(),
+    button     ("Critical_Hits",                "分组框7", {118,  84, 104,  28}, "暴击").showingState(),
+    button     ("Backstab",                     "分组框7", {  8,  84, 104,  28}, "背刺").showingState(),
+    button     ("Headshot",                     "分组框7", {448,  52, 104,  28}, "爆头").showingState(),
+    button     ("Abilities",                    "分组框7", {338,  52, 104,  28}, "特殊能力").showingState(),
+    button     ("Firearm_Action",               "分组框7", {228,  52, 104,  28}, "枪械动作").showingState(),
+    button     ("Reload",                       "分组框7", {118,  52, 104,  28}, "换弹").showingState(),
+    button     ("Ammo",                         "分组框7", {  8,  52, 104,  28}, "弹药").showingState(),
+    button     ("Scope",                        "分组框7", {448,  20, 104,  28}, "瞄准镜").showingState(),
+    button     ("Sneak",                        "分组框7", {338,  20, 104,  28}, "潜行").showingState(),
+    button     ("Shooting",                     "分组框7", {228,  20, 104,  28}, "射击").showingState(),
+    button     ("SignShops",                    "分组框7", {118,  20, 104,  28}, "告示牌商店").showingState(),
+    button     ("Item_Information",             "分组框7", {  8,  20, 104,  28}, "物品信息").showingState(),
+    groupBox   ("分组框7",                                 {  0, 312, 560, 152}, "更多模块"),
+    editBox    ("编辑框_点射间隔",              "分组框6", {272,  88,  88,  16}, "2").disabled(),
+    transLabel ("透明标签24",                   "分组框6", {184,  88,  88,  16}, "点射间隔[tick]"),
+    editBox    ("编辑框_点射发数",              "分组框6", { 96,  88,  80,  16}, "3").disabled(),
+    transLabel ("透明标签23",                   "分组框6", {  8,  88,  80,  16}, "每次点射发数"),
+    editBox    ("编辑框_射速",                  "分组框6", { 96,  64, 264,  16}, "10").disabled(),
+    transLabel ("透明标签22",                   "分组框6", {  8,  64,  88,  16}, "射速[1-16]"),
+    editBox    ("编辑框_开火间隔",              "分组框6", { 96,  40, 264,  16}),
+    transLabel ("透明标签21",                   "分组框6", {  8,  40,  88,  16}, "开火间隔[tick]"),
+    comboBox   ("组合框_开火方式",              "分组框6", { 96,  16, 264,  20}, kFireModes, 0),
+    transLabel ("透明标签20",                   "分组框6", {  8,  16,  88,  16}, "开火方式"),
+    checkBox   ("选择框_双枪1",                 "分组框4", {  8, 160,  72,  32}, "是否双枪"),
+    groupBox   ("分组框6",                                 {560,   0, 368, 112}, "连发设置"),
+    button     ("按钮4",                        "分组框5", {  8, 168, 232,  24}, "制造附件?点我!"),
+    editBox    ("编辑框_原文本",                "分组框5", {208,  96,  32,  32}).multiLineBox().hidden(),
+    editBox    ("编辑框_换弹时间",              "分组框3", { 88,  64, 152,  16}).disabled(),
+    transLabel ("透明标签19",                   "分组框3", {  8,  64,  80,  16}, "换弹时间"),
+    editBox    ("编辑框_子弹精准",              "分组框4", { 88, 136, 144,  16}, "1"),
+    transLabel ("透明标签18",                   "分组框4", {  8, 136,  72,  16}, "子弹精准度"),
+    transLabel ("透明标签17",                   "分组框4", {  8, 112, 136,  16}, "开火时后座力[0则没有]"),
+    editBox    ("编辑框_后坐力",                "分组框4", {160, 112, 144,  16}, "1"),
+    checkBox   ("选择框_双枪",                  "分组框4", {232, 128,  72,  32}, "是否双枪"),
+    editBox    ("编辑框_射出数量",              "分组框4", {160,  88, 144,  16}, "1"),
+    transLabel ("透明标签16",                   "分组框4", {  8,  88, 144,  16}, "一次射出去的弹射物数量"),
+    comboBox   ("组合框1",                      "分组框4", {112,  64, 192,  20}, kProjectiles, 1),
+    transLabel ("透明标签15",                   "分组框4", {  8,  64,  80,  16}, "射出去的东西"),
+    editBox    ("编辑框5",                      "分组框5", { 80, 144, 144,  16}).disabled(),
+    transLabel ("透明标签14",                   "分组框5", {  8, 144,  64,  16}, "瞄准的大小"),
+    checkBox   ("选择框2",                      "分组框5", {  8, 120, 160,  16}, "是否开启右键瞄准"),
+    transLabel ("透明标签13",                   "分组框5", {  8,  96,  80,  16}, "右键瞄准设置"),
+    transLabel ("透明标签12",                   "分组框5", {  8,  56, 224,  24}, "死亡者变量为 <victim> 导致死亡者死亡的人变量为 <shooter>").wrapping(),
+    editBox    ("编辑框4",                      "分组框5", {  8,  40, 232,  16}, "&b<shooter> 使用 xxx 把 <victim> 枪毙"),
+    transLabel ("透明标签11",                   "分组框5", {  8,  16, 168,  16}, "使用枪械K人死亡后的广播信息"),
+    button     ("按钮1",                        "",        {  0, 464, 560,  64}, "做好了?点我生成!").withFont(kGenerateFont),
+    groupBox   ("分组框5",                                 {312, 112, 248, 200}, "扩展设置"),
+    editBox    ("编辑框_枪械ID",                "分组框2", {104,  88, 200,  16}, "418"),
+    transLabel ("透明标签10",                   "分组框2", {  8,  88,  88,  16}, "枪械显示物品ID"),
+    editBox    ("编辑框_威力",                  "分组框4", {112,  40, 192,  16}, "4"),
+    transLabel ("透明标签9",                    "分组框4", {  8,  40, 104,  16}, "枪械威力"),
+    editBox    ("编辑框_射程",                  "分组框4", {112,  16, 192,  16}, "20"),
+    transLabel ("透明标签8",                    "分组框4", {  8,  16, 104,  16}, "射程[1-1000]"),
+    groupBox   ("分组框4",                                 {  0, 112, 312, 200}, "枪械射击设置"),
+    editBox    ("编辑框_子弹数量",              "分组框3", { 88,  40, 152,  16}).disabled(),
+    transLabel ("透明标签7",                    "分组框3", {  8,  40,  72,  16}, "最大子弹数量"),
+    editBox    ("编辑框_子弹ID",                "分组框3", { 56,  16, 184,  16}).disabled(),
+    transLabel ("透明标签6",                    "分组框3", {  8,  40,  40,  16}, ""),
+    transLabel ("透明标签5",                    "分组框3", {  8,  16,  40,  16}, "子弹ID"),
+    checkBox   ("选择框1",                      "分组框3", {  8,  88, 224,  16}, "是否开启弹药功能[关闭子弹无限]"),
+    groupBox   ("分组框3",                                 {312,   0, 248, 112}, "弹药设置"),
+    transLabel ("透明标签4",                    "分组框2", {  8, 112, 144,  16}, ""),
+    transLabel ("透明标签3",                    "分组框2", {  8,  64, 144,  16}, "枪械介绍[使用\"|\"来分行]"),
+    editBox    ("编辑框_介绍",                  "分组框2", {152,  64, 152,  16}, "m4"),
+    editBox    ("编辑框_手持名称",              "分组框2", { 80,  40, 224,  16}, "&eM4A1"),
+    editBox    ("编辑框_名称",                  "分组框2", { 80,  16, 224,  16}, "M4A1"),
+    transLabel ("透明标签2",                    "分组框2", {  8,  40,  80,  16}, "枪械手持名称"),
+    transLabel ("透明标签1",                    "分组框2", {  8,  16,  48,  16}, "枪械名称"),
+    button     ("按钮3",                        "分组框1", {192, 368, 176,  32}, "直接加入到配置文件"),
+    button     ("按钮2",                        "分组框1", {  8, 368, 184,  32}, "复制结果"),
+    groupBox   ("分组框2",                                 {  0,   0, 312, 112}, "枪械基本设置"),
+    editBox    ("编辑框_结果",                  "分组框1", {  8,  16, 360, 344}).multiLineBox().readOnly(),
+    groupBox   ("分组框1",                                 {560, 112, 376, 416}, "结果"),
 };
 
 // In the order of the fire mode's items: the module each one switches on, none for a single shot.
@@ -116,21 +141,33 @@ constexpr GunField kFields[] = {
     {"选择框2",          "Scope.Enable"},
     {"选择框1",          "Ammo.Enable"},
 };
-// clang-format on
 
-// The values of the open gun maker that no control of its own holds: the nodes of the modules' pages. Each opening
-// starts them afresh.
-GunValues& pageValues() {
-    static GunValues values;
-    return values;
-}
+// The gun maker's options that also switch a module whose switch is on its page: the ammunition option switches
+// reloading with it, as the plugin's ammunition counts rounds through the magazine.
+constexpr GunOptionTie kTies[] = {
+    //  option      node
+    {"选择框1",  "Reload.Enable"},
+};
+// clang-format on
 
 bool doNothing(Window&, const Event&) {
     return true;
 }
 
-bool onCreated(Window&, const Event&) {
-    pageValues() = GunValues();
+bool onCreated(Window& window, const Event&) {
+    gunMakerPageValues() = GunValues();
+    for (const ControlDef& entry : kControls) {
+        if (entry.parent == kModulesGroup) {
+            const GunModule* module = findGunModule(entry.name);
+            window.setToolTip(entry.name, module != nullptr ? module->summary : std::string_view());
+        }
+    }
+    showModuleStates(window);
+    return true;
+}
+
+bool onModuleEntry(Window& window, const Event& event) {
+    openModulePage(event.control, window);
     return true;
 }
 
@@ -151,19 +188,20 @@ bool onAdd(Window& window, const Event&) {
     return true;
 }
 
-// An option's fields take input only while the option is on; their text stays either way. The ammunition option
-// switches reloading on and off with it, as the plugin's ammunition counts rounds through the magazine.
-bool onAmmoOption(Window& window, const Event&) {
-    const bool on = window.isChecked("选择框1");
-    pageValues().setOn("Reload.Enable", on);
+// An option's fields take input only while the option is on; their text stays either way.
+bool onAmmoOption(Window& window, const Event& event) {
+    const bool on = window.isChecked(event.control);
+    for (const GunOptionTie& tie : kTies) {
+        if (tie.option == event.control) gunMakerPageValues().setOn(tie.path, on);
+    }
     window.setEnabled("编辑框_子弹ID", on);
-    for (const char* field : {"编辑框_子弹数量", "编辑框_换弹时间"})
-        window.setEnabled(field, pageValues().isOn("Reload.Enable"));
+    showModuleStates(window);
     return true;
 }
 
 bool onScopeOption(Window& window, const Event&) {
     window.setEnabled("编辑框5", window.isChecked("选择框2"));
+    showModuleStates(window);
     return true;
 }
 
@@ -174,6 +212,7 @@ bool onFireMode(Window& window, const Event&) {
     window.setEnabled("编辑框_开火间隔", mode != kFullyAutomatic);
     window.setEnabled("编辑框_射速", mode == kFullyAutomatic);
     for (const char* field : {"编辑框_点射发数", "编辑框_点射间隔"}) window.setEnabled(field, mode == kBursts);
+    showModuleStates(window);
     return true;
 }
 
@@ -195,6 +234,26 @@ constexpr Binding kBindings[] = {
     {"组合框_开火方式",   kEventMain,  onFireMode},
     {"按钮4",             kEventMain,  onAttachment},
     {"编辑框_结果",       kEventMain,  doNothing},
+    {"Item_Information",  kEventMain,  onModuleEntry},
+    {"SignShops",         kEventMain,  onModuleEntry},
+    {"Shooting",          kEventMain,  onModuleEntry},
+    {"Sneak",             kEventMain,  onModuleEntry},
+    {"Scope",             kEventMain,  onModuleEntry},
+    {"Ammo",              kEventMain,  onModuleEntry},
+    {"Reload",            kEventMain,  onModuleEntry},
+    {"Firearm_Action",    kEventMain,  onModuleEntry},
+    {"Abilities",         kEventMain,  onModuleEntry},
+    {"Headshot",          kEventMain,  onModuleEntry},
+    {"Backstab",          kEventMain,  onModuleEntry},
+    {"Critical_Hits",     kEventMain,  onModuleEntry},
+    {"Hit_Events",        kEventMain,  onModuleEntry},
+    {"Damage_Based_On_Flight_Time", kEventMain, onModuleEntry},
+    {"Particles",         kEventMain,  onModuleEntry},
+    {"Fireworks",         kEventMain,  onModuleEntry},
+    {"Potion_Effects",    kEventMain,  onModuleEntry},
+    {"Shrapnel",          kEventMain,  onModuleEntry},
+    {"Explosions",        kEventMain,  onModuleEntry},
+    {"Extras",            kEventMain,  onModuleEntry},
 };
 // clang-format on
 
@@ -215,8 +274,33 @@ std::span<const GunField> gunMakerFields() {
     return kFields;
 }
 
+std::span<const GunOptionTie> gunMakerTies() {
+    return kTies;
+}
+
+GunValues& gunMakerPageValues() {
+    static GunValues values;
+    return values;
+}
+
+void showModuleStates(Window& window) {
+    // A field of the window whose module is switched on a page takes input exactly while that module is on.
+    for (const GunField& field : kFields) {
+        const GunNode* node = field.switches.empty() ? findGunNode(field.path) : nullptr;
+        const GunNode* moduleOn = node != nullptr ? moduleSwitch(moduleKey(*node)) : nullptr;
+        if (moduleOn != nullptr && moduleOn != node && moduleOn->tabOrder == 0) {
+            window.setEnabled(field.control, gunMakerPageValues().isOn(moduleOn->path));
+        }
+    }
+    const GunValues shown = readGunMaker(window);
+    for (const ControlDef& entry : kControls) {
+        if (entry.parent == kModulesGroup) window.setChecked(entry.name, writesModule(shown, entry.name));
+    }
+    followModuleSwitches(shown);
+}
+
 GunValues readGunMaker(const Window& window) {
-    GunValues values = pageValues();
+    GunValues values = gunMakerPageValues();
     const WindowDef& definition = window.definition();
     for (const GunField& field : kFields) {
         const bool enabled = window.isEnabled(field.control);

@@ -23,7 +23,25 @@ struct GunField {
 // Returns which control of the gun maker fills which node of the record it builds from.
 std::span<const GunField> gunMakerFields();
 
+// One of the gun maker's options that also switches a module whose switch is on that module's page: checking or
+// clearing the option turns the node on or off.
+struct GunOptionTie {
+    std::string_view option;
+    std::string_view path;
+};
+
+// Returns the gun maker's options that also switch a module of a page.
+std::span<const GunOptionTie> gunMakerTies();
+
+// Returns the nodes of the gun maker's record that no control of its own holds, which its modules' pages show and
+// change. Each opening of the gun maker starts them from the rows' starting values.
+GunValues& gunMakerPageValues();
+
 // Returns the open gun maker's record: what its pages hold, with each of its own fields read over them.
 GunValues readGunMaker(const Window& window);
+
+// Shows the gun maker's record where it bears on more than one control: which modules the gun has (on the entries
+// of 更多模块 and the open pages' switches), and which fields take input while their module is switched on a page.
+void showModuleStates(Window& window);
 
 }  // namespace varnick::ui
