@@ -62,3 +62,29 @@ e2e_wait_clipboard() {
 e2e_clipboard_is() {
     e2e_clipboard_to "$e2e_tmp/clipboard" && cmp -s "$1" "$e2e_tmp/clipboard"
 }
+
+hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+unhex() { printf '%b' "$(sed 's/../\\x&/g' <<<"$1")"; }
+
+# Runs the plugin's reader (SnakeYAML, tests/judge/PluginReader.java) on a UTF-8 file.
+plugin_reader() {
+    "${VARNICK_JAVA:?VARNICK_JAVA must name java}" -cp "${VARNICK_JUDGE_CLASSPATH:?}" PluginReader UTF-8 "$1"
+}
+
+# Prints each leaf of a weapon as the plugin's reader reads a file: "PATH TYPE VALUE", or "unreadable".
+plugin_leaves() {
+    local weapon kind name path value type
+    weapon=$(hex "$2")
+    plugin_reader "$1" |
+        while IFS=$'\t' read -r kind name path value type; do
+            [[ $kind == E ]] && echo unreadable
+            [[ $kind == L && $name == "$weapon" ]] || continue
+            printf '%s %s %s\n' "$(unhex "$path")" "$type" "$(unhex "$value")"
+        done
+}
+
+# Prints the names of the weapons of a file as the plugin's reader reads them, one a line in the file's order.
+plugin_weapons() {
+    local kind name rest
+    plugin_reader "$1" | while IFS=$'\t' read -r kind name rest; do [[ $kind == L ]] && unhex "$name" && echo; done | uniq
+}

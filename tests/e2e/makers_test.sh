@@ -85,21 +85,6 @@ x_expect_typed_ink "$gun" gun_maker 编辑框_名称 A K 4 7
 kill "$x_program_pid"; wait "$x_program_pid" 2>/dev/null || true
 
 # The fire modes, chosen with the mouse wheel over 开火方式 as a person may, and judged by the plugin's reader.
-: "${VARNICK_JAVA:?}" "${VARNICK_JUDGE_CLASSPATH:?}"
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-
-# Prints each leaf of a weapon as the plugin's reader (SnakeYAML) reads a file: "PATH TYPE VALUE", or "unreadable".
-plugin_leaves() {
-    local weapon kind name path value type
-    weapon=$(hex "$2")
-    "$VARNICK_JAVA" -cp "$VARNICK_JUDGE_CLASSPATH" PluginReader UTF-8 "$1" |
-        while IFS=$'\t' read -r kind name path value type; do
-            [[ $kind == E ]] && echo unreadable
-            [[ $kind == L && $name == "$weapon" ]] || continue
-            printf '%b %s %b\n' "$(sed 's/../\\x&/g' <<<"$path")" "$type" "$(sed 's/../\\x&/g' <<<"$value")"
-        done
-}
-
 # Prints the type and value the plugin's reader gives a path of a weapon's leaves, or "none".
 leaf() {
     local found
