@@ -61,7 +61,7 @@ private:
     void pasteAdmitted(bool fromSelection);
 
     InputRules m_rules;
-    bool m_hidesSelection;  // until the first focus: the record hides the selection while the window is inactive
+    bool m_hidesSelection;  // the record hides the selection of an inactive window, and the box has had no focus yet
 };
 
 // A multi-line edit box: lines wrap at its width, no scroll bars, Tab moves the focus.
@@ -84,7 +84,7 @@ private:
     QString keptText() const;
 
     InputRules m_rules;
-    bool m_hidesSelection;  // until the first focus: the record hides the selection while the window is inactive
+    bool m_hidesSelection;  // the record hides the selection of an inactive window, and the box has had no focus yet
 };
 
 }  // namespace varnick::ui
