@@ -1,6 +1,9 @@
 // The floor the toolkit sets: a bare Qt Widgets program whose three windows hold the same kinds and numbers of
 // plain widgets as Varnick's main menu, gun maker and throwable maker, with no skin, carried files or definitions.
 // Its first two picture buttons sit where the guns and grenades buttons do, so the harness clicks the same spots.
+// What Qt itself does before a window is shown is done as Varnick has it done: the text is in the same font, the
+// edit boxes of the gun maker hold its starting texts, the same fields are disabled and the same controls carry a
+// tooltip. Laying out a box's text, which Qt does when the box is made, costs by the font and the characters.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,9 +16,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <span>
 #include <vector>
 
 #include "bench/window_titles.h"
+#include "ui/toolkit/fonts.h"
 
 namespace {
 
@@ -38,17 +43,29 @@ QGroupBox* groupBox(QWidget* parent, int x, int y, int width, int height) {
     return box;
 }
 
+// A line edit's starting text, and whether it takes input.
+struct Field {
+    const char* text;
+    bool enabled;
+};
+
 // Lays out label rows (a label, optionally followed by a line edit) down the given group boxes, each row 24 pixels.
 class RowFiller {
 public:
     explicit RowFiller(std::vector<QGroupBox*> boxes) : m_boxes(std::move(boxes)) {}
 
-    void add(int labels, int lineEdits) {
+    // Adds rows of a label each, the first ones followed by the given line edits.
+    void add(int labels, std::span<const Field> lineEdits) {
         for (int i = 0; i < labels; ++i) {
             QGroupBox* box = m_boxes[static_cast<std::size_t>(i) % m_boxes.size()];
             const int y = 16 + 24 * (i / static_cast<int>(m_boxes.size()));
             (new QLabel(text("参数名称") + QString::number(i), box))->setGeometry(8, y, 96, 16);
-            if (i < lineEdits) (new QLineEdit(QString::number(i), box))->setGeometry(112, y, 120, 16);
+            if (i < static_cast<int>(lineEdits.size())) {
+                const Field& field = lineEdits[static_cast<std::size_t>(i)];
+                auto* edit = new QLineEdit(text(field.text), box);
+                edit->setGeometry(112, y, 120, 16);
+                edit->setEnabled(field.enabled);
+            }
         }
     }
 
@@ -63,8 +80,15 @@ QPlainTextEdit* resultBox(QWidget* parent, int x, int y, int width, int height) 
     return box;
 }
 
+// A tooltip as long as a row's on a page: its path, what it does, how it is written and what an empty value does.
+constexpr const char* kRowToolTip =
+    "Explosions.Explosion_Radius\n"
+    "爆炸的半径,以方块计;越大波及越远。\n"
+    "写法:不小于 0 的整数。\n"
+    "不写时:插件按默认值处理。";
+
 // 38 widgets, as the page of the Explosions module: 1 group box, 12 labels (one of them word-wrapped), 8 check boxes
-// and 11 line edits down one column.
+// and 11 line edits down one column; as the module is off, every row but its switch is disabled.
 void openLargestPage() {
     QWidget* window = newWindow(varnick::bench::kBaselineLargestPageTitle, 558, 579);
     QGroupBox* group = groupBox(window, 0, 0, 552, 550);
@@ -74,17 +98,34 @@ void openLargestPage() {
     for (int row = 0; row < 19; ++row) {
         const int y = 48 + 26 * row;
         if (row == 0 || (row >= 5 && row <= 11)) {
-            (new QCheckBox(text("是否开启") + QString::number(row), group))->setGeometry(12, y, 120, 22);
+            auto* box = new QCheckBox(text("是否开启") + QString::number(row), group);
+            box->setGeometry(12, y, 120, 22);
+            box->setToolTip(text(kRowToolTip));
+            box->setEnabled(row == 0);
             continue;
         }
-        (new QLabel(text("参数名称[说明]") + QString::number(row), group))->setGeometry(12, y, 240, 22);
-        (new QLineEdit(group))->setGeometry(260, y, 288, 22);
+        auto* label = new QLabel(text("参数名称[说明]") + QString::number(row), group);
+        label->setGeometry(12, y, 240, 22);
+        label->setToolTip(text(kRowToolTip));
+        label->setEnabled(false);
+        auto* edit = new QLineEdit(group);
+        edit->setGeometry(260, y, 288, 22);
+        edit->setToolTip(text(kRowToolTip));
+        edit->setEnabled(false);
     }
     window->show();
 }
 
+// The gun maker's line edits with their starting texts; those of the options and fire modes not chosen are disabled.
+constexpr Field kGunFields[] = {
+    {"M4A1", true}, {"&eM4A1", true}, {"m4", true}, {"418", true}, {"4", true},
+    {"20", true},   {"1", true},      {"1", true},  {"1", true},   {"&b<shooter> 使用 xxx 把 <victim> 枪毙", true},
+    {"", false},    {"", false},      {"", false},  {"", false},
+};
+constexpr Field kFireFields[] = {{"", true}, {"10", false}, {"3", false}, {"2", false}};
+
 // 81 widgets: 7 group boxes, 24 labels, 18 line edits, 2 plain-text edits, 4 check boxes, 2 combo boxes, 4 buttons,
-// and 20 checkable buttons for the modules' entries.
+// and 20 checkable buttons for the modules' entries, each with a tooltip.
 void openGunMaker() {
     QWidget* window = newWindow(varnick::bench::kBaselineGunMakerTitle, 940, 561);
     QGroupBox* basic = groupBox(window, 0, 0, 312, 112);
@@ -93,7 +134,7 @@ void openGunMaker() {
     QGroupBox* shooting = groupBox(window, 0, 112, 312, 200);
     QGroupBox* extra = groupBox(window, 312, 112, 248, 200);
     QGroupBox* result = groupBox(window, 560, 112, 376, 416);
-    RowFiller({basic, ammo, shooting, extra}).add(19, 14);
+    RowFiller({basic, ammo, shooting, extra}).add(19, kGunFields);
     for (int i = 0; i < 4; ++i) (new QCheckBox(text("是否开启"), shooting))->setGeometry(8, 128 + 16 * i, 96, 16);
     auto* combo = new QComboBox(shooting);
     combo->addItems(
@@ -106,10 +147,13 @@ void openGunMaker() {
     modes->setGeometry(96, 16, 264, 20);
     constexpr struct {
         int labelLeft, left, top, width;
-    } kFireFields[] = {{8, 96, 40, 264}, {8, 96, 64, 264}, {8, 96, 88, 80}, {184, 272, 88, 88}};
-    for (const auto& field : kFireFields) {
-        (new QLabel(text("射击参数"), burst))->setGeometry(field.labelLeft, field.top, 88, 16);
-        (new QLineEdit(QStringLiteral("10"), burst))->setGeometry(field.left, field.top, field.width, 16);
+    } kFirePlaces[] = {{8, 96, 40, 264}, {8, 96, 64, 264}, {8, 96, 88, 80}, {184, 272, 88, 88}};
+    for (std::size_t i = 0; i < std::size(kFirePlaces); ++i) {
+        const auto& place = kFirePlaces[i];
+        (new QLabel(text("射击参数"), burst))->setGeometry(place.labelLeft, place.top, 88, 16);
+        auto* edit = new QLineEdit(text(kFireFields[i].text), burst);
+        edit->setGeometry(place.left, place.top, place.width, 16);
+        edit->setEnabled(kFireFields[i].enabled);
     }
     resultBox(extra, 208, 96, 32, 32)->hide();
     resultBox(result, 8, 16, 360, 344);
@@ -124,6 +168,7 @@ void openGunMaker() {
         entry->setCheckable(true);
         entry->setChecked(i == 0 || i == 2);
         entry->setGeometry(8 + 110 * (i % 5), 20 + 32 * (i / 5), 104, 28);
+        entry->setToolTip(text("这个模块做什么:一行说明,在鼠标停在按钮上时显示。"));
         // The entry in Explosions' place opens the form of its page.
         if (i == 18) QObject::connect(entry, &QPushButton::clicked, openLargestPage);
     }
@@ -138,7 +183,10 @@ void openThrowableMaker() {
     QGroupBox* launch = groupBox(window, 8, 240, 216, 144);
     QGroupBox* other = groupBox(window, 8, 384, 216, 48);
     QGroupBox* result = groupBox(window, 224, 8, 312, 464);
-    RowFiller({basic, explosion, launch, other}).add(12, 12);
+    constexpr Field kThrowableFields[] = {{"0", true}, {"1", true}, {"2", true},  {"3", true},
+                                          {"4", true}, {"5", true}, {"6", true},  {"7", true},
+                                          {"8", true}, {"9", true}, {"10", true}, {"11", true}};
+    RowFiller({basic, explosion, launch, other}).add(12, kThrowableFields);
     resultBox(result, 8, 16, 296, 440);
     (new QPushButton(text("生成"), window))->setGeometry(8, 432, 216, 40);
     window->show();
@@ -175,6 +223,12 @@ void openMainMenu() {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Varnick's default GUI font on Linux, which its windows' texts are laid out in.
+    QFont font(QString::fromUtf8(varnick::ui::kDefaultFontFamily.data(),
+                                 static_cast<qsizetype>(varnick::ui::kDefaultFontFamily.size())));
+    font.setPixelSize(varnick::ui::kDefaultFontPixelSize);
+    font.setStyleHint(QFont::SansSerif);
+    application.setFont(font);
     openMainMenu();
     return application.exec();
 }

@@ -10,7 +10,7 @@ source "$root/tests/lib/programs.sh"
 cd "$root"
 
 # The package lists that each suite's set-up installs: scripts/setup.sh installs packages.txt, scripts/windows.sh
-# adds packages-windows.txt.
+# adds packages-windows.txt and scripts/bench.sh --instructions packages-bench.txt.
 declare -A suite_lists=(
     [setup]=scripts/packages.txt
     [format]=scripts/packages.txt
@@ -19,7 +19,7 @@ declare -A suite_lists=(
     [e2e]=scripts/packages.txt
     [programs]=scripts/packages.txt
     [screenshots]=scripts/packages.txt
-    [bench]=scripts/packages.txt
+    [bench]="scripts/packages.txt scripts/packages-bench.txt"
     [windows]="scripts/packages.txt scripts/packages-windows.txt"
 )
 # The files that make up each suite: shell scripts and CMake files are read for calls, C++ sources for a

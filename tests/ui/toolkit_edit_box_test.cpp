@@ -30,6 +30,7 @@ constexpr std::string_view kReadOnly = "只读";
 constexpr std::string_view kMulti = "多行";
 constexpr std::string_view kMultiReadOnly = "多行只读";
 constexpr std::string_view kMultiLimited = "多行限长";
+constexpr std::string_view kStarting = "起始";
 
 // clang-format off
 constexpr ControlDef kControls[] = {
@@ -41,6 +42,7 @@ constexpr ControlDef kControls[] = {
     editBox(kMulti,          "",     {8, 104, 160, 48}).multiLineBox(),
     editBox(kMultiReadOnly,  "",     {8, 160, 160, 48}).multiLineBox().readOnly(),
     editBox(kMultiLimited,   "",     {8, 216, 160, 48}).multiLineBox().maxBytes(5),
+    editBox(kStarting,       "",     {8, 272,  40, 16}, "比编辑框宽得多的起始文字"),
 };
 
 constexpr Binding kBindings[] = {
@@ -234,6 +236,35 @@ private Q_SLOTS:
         m_window->addText(kMulti, "x\r\ny");
         auto* multi = qobject_cast<QPlainTextEdit*>(controlWidget(*m_window, kMulti));
         QCOMPARE(multi->textCursor().position(), multi->document()->characterCount() - 1);
+    }
+
+    // A box made with a text wider than itself shows the text's start, with the caret there and nothing to undo.
+    void startingTextShowsItsStart() {
+        auto* box = qobject_cast<QLineEdit*>(controlWidget(*m_window, kStarting));
+        QCOMPARE(m_window->text(kStarting), std::string("比编辑框宽得多的起始文字"));
+        QCOMPARE(box->cursorPosition(), 0);
+        QVERIFY(!box->isUndoAvailable());
+        QVERIFY(!box->isModified());
+    }
+
+    // Selected text keeps its selection when the window goes inactive, but no longer shows it.
+    void selectionIsHiddenWhileTheWindowIsInactive() {
+        QWidget* top = m_window->topLevel();
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top));
+        for (std::string_view name : {kNormal, kMulti}) {
+            m_window->setText(name, "选中的文字");
+            QWidget* box = controlWidget(*m_window, name);
+            box->setFocus(Qt::MouseFocusReason);
+            QTest::keySequence(box, QKeySequence::SelectAll);
+            const QPalette palette = box->palette();
+            QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight),
+                     palette.color(QPalette::Active, QPalette::Base));
+            QCOMPARE(palette.color(QPalette::Inactive, QPalette::HighlightedText),
+                     palette.color(QPalette::Active, QPalette::Text));
+            QVERIFY(palette.color(QPalette::Active, QPalette::Highlight) !=
+                    palette.color(QPalette::Active, QPalette::Base));
+        }
     }
 
     void singleLineBoxIsNeverShorterThanItsFont() {

@@ -105,7 +105,7 @@ std::unique_ptr<OwnedWindowDef> generatedWindow() {
     definition->add(groupBox("组", {0, 0, 290, 160}, definition->keep(std::string("分") + "组")));
     definition->add(button(definition->keep(names[0]), "组", {8, 20, 80, 24}, "开关").showingState());
     definition->add(button(definition->keep(names[1]), "组", {96, 20, 80, 24}, "按钮")
-                        .withToolTip(definition->keep(std::string("提示 <b>文字</b>\n") + "&amp; 第二行")));
+                        .withToolTip(definition->keep(std::string("提示 <b>\"文字\"</b>\n") + "&amp; 第二行")));
     const std::vector<std::string> items{"arrow", "snowball", "fireball"};
     std::vector<std::string_view> kept;
     for (const std::string& item : items) kept.push_back(definition->keep(item));
@@ -641,7 +641,7 @@ private Q_SLOTS:
         Window* window = liveWindow(definition->definition());
         QCOMPARE(window->caption(), std::string("生成的窗口"));
         QCOMPARE(window->text("组"), std::string("分组"));
-        QCOMPARE(shownText(controlWidget(*window, "乙")->toolTip()), u"提示 <b>文字</b>\n&amp; 第二行"_qs);
+        QCOMPARE(shownText(controlWidget(*window, "乙")->toolTip()), u"提示 <b>\"文字\"</b>\n&amp; 第二行"_qs);
         auto* combo = qobject_cast<QComboBox*>(controlWidget(*window, "列表"));
         QStringList items;
         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);

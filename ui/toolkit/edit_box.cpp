@@ -56,6 +56,8 @@ bool isTypedText(const QKeyEvent* event) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); });
 }
 
+// Text is selected only in a box that has had the focus, so a box sets this up on its first focus, not when made:
+// setting a widget's palette costs about as much as laying out its text.
 void hideInactiveSelection(QWidget* box) {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Base));
@@ -146,14 +148,17 @@ QString InputRules::admit(QStringView inserted, QStringView kept, bool typed) co
     return admitted;
 }
 
+// The box is made with its text rather than given it afterwards, which would lay the text out once more; the caret
+// goes to the start, as setBoxText puts it.
 LineEditBox::LineEditBox(const ControlDef& definition, QWidget* parent)
-    : QLineEdit(parent), m_rules{definition.inputMode == InputMode::Integer, definition.maxLength} {
+    : QLineEdit(toQString(definition.text), parent),
+      m_rules{definition.inputMode == InputMode::Integer, definition.maxLength},
+      m_hidesSelection(definition.hideSelection) {
     setReadOnly(definition.inputMode == InputMode::ReadOnly);
     setAcceptDrops(false);
-    if (definition.hideSelection) {
-        hideInactiveSelection(this);
+    if (!definition.text.empty()) {
+        setCursorPosition(0);
     }
-    setBoxText(toQString(definition.text));
 }
 
 QString LineEditBox::boxText() const {
@@ -182,6 +187,14 @@ void LineEditBox::pasteAdmitted(bool fromSelection) {
         return;
     }
     insert(admitted);
+}
+
+void LineEditBox::focusInEvent(QFocusEvent* event) {
+    if (m_hidesSelection) {
+        hideInactiveSelection(this);
+        m_hidesSelection = false;
+    }
+    QLineEdit::focusInEvent(event);
 }
 
 void LineEditBox::keyPressEvent(QKeyEvent* event) {
@@ -231,7 +244,9 @@ void LineEditBox::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 TextEditBox::TextEditBox(const ControlDef& definition, QWidget* parent)
-    : QPlainTextEdit(parent), m_rules{definition.inputMode == InputMode::Integer, definition.maxLength} {
+    : QPlainTextEdit(parent),
+      m_rules{definition.inputMode == InputMode::Integer, definition.maxLength},
+      m_hidesSelection(definition.hideSelection) {
     setReadOnly(definition.inputMode == InputMode::ReadOnly);
     if (isReadOnly()) {
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -242,10 +257,18 @@ TextEditBox::TextEditBox(const ControlDef& definition, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAcceptDrops(false);
-    if (definition.hideSelection) {
-        hideInactiveSelection(this);
+    // A new box holds no text: only a text of its own needs the document filled.
+    if (!definition.text.empty()) {
+        setBoxText(toQString(definition.text));
     }
-    setBoxText(toQString(definition.text));
+}
+
+void TextEditBox::focusInEvent(QFocusEvent* event) {
+    if (m_hidesSelection) {
+        hideInactiveSelection(this);
+        m_hidesSelection = false;
+    }
+    QPlainTextEdit::focusInEvent(event);
 }
 
 QString TextEditBox::boxText() const {

@@ -50,6 +50,7 @@ public:
     void appendBoxText(const QString& text) override;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -60,6 +61,7 @@ private:
     void pasteAdmitted(bool fromSelection);
 
     InputRules m_rules;
+    bool m_hidesSelection;  // the record hides the selection of an inactive window, and the box has had no focus yet
 };
 
 // A multi-line edit box: lines wrap at its width, no scroll bars, Tab moves the focus.
@@ -73,6 +75,7 @@ public:
     void appendBoxText(const QString& text) override;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -81,6 +84,7 @@ private:
     QString keptText() const;
 
     InputRules m_rules;
+    bool m_hidesSelection;  // the record hides the selection of an inactive window, and the box has had no focus yet
 };
 
 }  // namespace varnick::ui

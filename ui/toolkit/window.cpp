@@ -52,8 +52,22 @@ int keyState(Qt::KeyboardModifiers modifiers) {
 // that keeps every character and line break as it is and breaks lines that are too wide.
 QString shownToolTip(std::string_view text) {
     if (text.empty()) return {};
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + toQString(text).toHtmlEscaped() +
-           QStringLiteral("</p>");
+    // Escaped as QString::toHtmlEscaped does, but on the UTF-8 text and a run at a time: its character-by-character
+    // appending cost more than the rest of a generated page's tooltip, and a window's tooltips are made as it opens.
+    std::string rich = "<p style=\"white-space:pre-wrap\">";
+    rich.reserve(rich.size() + text.size() + 16);
+    std::size_t plain = 0;  // where the bytes not yet copied start
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const char* entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : nullptr;
+        if (entity == nullptr) continue;
+        rich.append(text.data() + plain, at - plain);
+        rich.append(entity);
+        plain = at + 1;
+    }
+    rich.append(text.data() + plain, text.size() - plain);
+    rich += "</p>";
+    return toQString(rich);
 }
 
 // Returns the event index of a mouse event, or 0 for one that maps to none.
@@ -277,7 +291,6 @@ void Window::createControls() {
         }
         QWidget* widget = createControl(*record, parent);
         widget->setObjectName(toQString(record->name));
-        widget->hide();
         widget->setEnabled(record->enabled);
         if (!record->font.face.empty()) {
             widget->setFont(fontFor(record->font));
@@ -291,18 +304,13 @@ void Window::createControls() {
             top -= std::min((height - geometry.height) / 2, std::max(top, 0));
         }
         widget->setGeometry(geometry.left, top, geometry.width, height);
+        // Shown or hidden explicitly, so that it shows with the window or stays hidden, and it is visible to the
+        // window's handlers from the creation event on.
+        widget->setVisible(record->visible);
         m_byName.emplace(std::string(record->name), m_controls.size());
         m_controls.push_back({&*record, widget});
     }
-    // Among siblings the first record lies on top; it is raised last.
-    for (const Control& control : m_controls) {
-        control.widget->raise();
-    }
-    for (const Control& control : m_controls) {
-        if (control.definition->visible) {
-            control.widget->show();
-        }
-    }
+    // Among siblings the one created last lies on top, so the first record lies on top of the records after it.
     for (std::size_t index = 0; index < m_controls.size(); ++index) {
         bindControl(index);
     }
@@ -353,12 +361,21 @@ void Window::bindControl(std::size_t index) {
     if (auto* area = dynamic_cast<QAbstractScrollArea*>(widget)) {
         targets.push_back(area->viewport());
     }
-    const bool tracksMouse =
-        std::any_of(m_definition.bindings.begin(), m_definition.bindings.end(),
-                    [name](const Binding& b) { return b.control == name && b.event == kEventMouseMove; });
+    bool tracksMouse = false;
+    bool hasMainEvent = false;
+    for (const Binding& binding : m_definition.bindings) {
+        if (binding.control == name) {
+            tracksMouse = tracksMouse || binding.event == kEventMouseMove;
+            hasMainEvent = hasMainEvent || binding.event == kEventMain;
+        }
+    }
     for (QWidget* target : targets) {
         target->installEventFilter(m_router.get());
         target->setMouseTracking(tracksMouse);
+    }
+    // Without a handler for it, the main event does nothing; a connection would only cost the window's opening.
+    if (!hasMainEvent) {
+        return;
     }
     const auto fireMain = [this, name] { fire(name, Event{}); };
     switch (control.definition->kind) {

@@ -241,7 +241,8 @@ bool onPageCreated(Window& page, const Event&) {
             const auto chosen = std::find(node->choices.begin(), node->choices.end(), value);
             page.setComboIndex(node->path,
                                chosen == node->choices.end() ? -1 : static_cast<int>(chosen - node->choices.begin()));
-        } else {
+        } else if (page.text(node->path) != value) {
+            // A box made with the value it holds is left as it is: setting it again would only fire its event.
             page.setText(node->path, value);
         }
     }
