@@ -156,7 +156,8 @@ bool setLookValue(SkinH_Look& look, const NamedBytes& value) {
                     {"PressedBorder", &SkinH_Look::pressedBorder},
                     {"DisabledBorder", &SkinH_Look::disabledBorder},
                     {"FrameBorder", &SkinH_Look::frameBorder},
-                    {"ComboSeparator", &SkinH_Look::comboSeparator}};
+                    {"ComboSeparator", &SkinH_Look::comboSeparator},
+                    {"MarkBorder", &SkinH_Look::markBorder}};
     static constexpr struct {
         std::string_view name;
         int32_t SkinH_Look::*radius;

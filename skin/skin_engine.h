@@ -86,6 +86,7 @@ typedef struct SkinH_Look {
     SkinH_Colour disabledBorder; /* a disabled control */
     SkinH_Colour frameBorder;    /* group box frames */
     SkinH_Colour comboSeparator; /* the line between a combo box's field and its arrow */
+    SkinH_Colour markBorder;     /* a field marked as holding a value with a problem */
     int32_t buttonRadius;        /* corner radii in pixels, 0 to 16, or -1 when the skin leaves them */
     int32_t editRadius;
     int32_t frameRadius;

@@ -137,6 +137,7 @@ std::optional<QRect> textArea(const WindowDef& window, const ControlDef& control
         case ControlKind::TransLabel:
             return rect;
         case ControlKind::GroupBox:
+        case ControlKind::ListBox:  // its rows come from handlers, not from the table
             break;
     }
     return std::nullopt;

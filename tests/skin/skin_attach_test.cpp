@@ -329,6 +329,7 @@ private Q_SLOTS:
         QCOMPARE(colourOf(look.palette[SKINH_GROUP_DISABLED][SKINH_ROLE_TEXT]), QColor(0x9a, 0xa0, 0xa8));
         QCOMPARE(colourOf(look.border), carriedLookColour("Border"));
         QCOMPARE(colourOf(look.comboSeparator), carriedLookColour("ComboSeparator"));
+        QCOMPARE(colourOf(look.markBorder), carriedLookColour("MarkBorder"));
         QCOMPARE(look.buttonRadius, 3);
         QCOMPARE(look.frameRadius, 4);
         QCOMPARE(pictureBytes(look.comboArrow), readBytes(fs::path(VARNICK_SKIN_SOURCE_DIR) / "images/arrow-down.png"));

@@ -31,6 +31,8 @@ const char* kindName(ControlKind kind) {
             return "combo";
         case ControlKind::TransLabel:
             return "label";
+        case ControlKind::ListBox:
+            return "list";
     }
     return "?";
 }

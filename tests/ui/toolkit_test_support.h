@@ -27,10 +27,11 @@ inline void prepareApplication() {
 }
 
 // Makes the running test fail on the toolkit's own warnings (a name no control carries, a picture that could not
-// be loaded, a control without its group box, a combo box given a text); call it from init().
+// be loaded, a control without its group box, a combo box or list box given a text, a control of a kind that cannot
+// be read-only made so); call it from init().
 inline void failOnToolkitWarnings() {
-    for (const char* pattern :
-         {"^no control named ", "could not be loaded$", " has no group box ", "^a combo box has no text"}) {
+    for (const char* pattern : {"^no control named ", "could not be loaded$", " has no group box ",
+                                "^a combo box has no text", "^a list box has no text", "can be read-only$"}) {
         QTest::failOnWarning(QRegularExpression(QString::fromLatin1(pattern)));
     }
 }

@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -149,6 +151,39 @@ constexpr Binding kEventBindings[] = {
 constexpr WindowDef kEventWindow{
     .caption = "事件", .width = 300, .height = 240, .controls = kEventControls, .bindings = kEventBindings};
 
+bool recordChosenRow(Window& window, const Event& event) {
+    g_log.firedOn.emplace_back(event.control);
+    g_log.chosenItems.push_back(window.currentRow(event.control));
+    return true;
+}
+
+// clang-format off
+constexpr ListColumn kColumns[] = {{"文件", 90}, {"名称", 80}, {"说明", 0}};
+constexpr ControlDef kFormControls[] = {
+    //          name        parent  left top width height  content
+    editBox    ("值",       "",     {  8,   8, 120, 20}, "4.5"),
+    comboBox   ("类型",     "",     {  8,  32, 120, 20}, kItems, 1),
+    checkBox   ("开关",     "",     {  8,  56, 120, 20}, "是否开启"),
+    listBox    ("清单",     "",     {  8,  80, 280, 120}, kColumns),
+    button     ("按钮",     "",     {  8, 204, 120, 24}, "打开"),
+};
+constexpr Binding kFormBindings[] = {
+    //  control   event              handler
+    {"值",     kEventMain,        recordControl},
+    {"类型",   kEventMain,        recordControl},
+    {"开关",   kEventMain,        recordControl},
+    {"清单",   kEventMain,        recordChosenRow},
+};
+// clang-format on
+constexpr WindowDef kFormWindow{
+    .caption = "表单", .width = 300, .height = 270, .controls = kFormControls, .bindings = kFormBindings};
+
+std::vector<ListRow> threeRows() {
+    return {{{"a.yml", "AK-47", "能打开"}, "第一行的提示", false},
+            {{"a.yml", "M4A1", ""}, "", false},
+            {{"broken.yml", "", "第3行有格式错误"}, "", true}};
+}
+
 // clang-format off
 constexpr ControlDef kGrowControls[] = {
     groupBox("右下", {0, 0, 140, 90}, "超出"),
@@ -199,7 +234,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        closeAll({&kTabWindow, &kEventWindow, &kGrowWindow, &kModalWindow, &kEmptyWindow});
+        closeAll({&kTabWindow, &kEventWindow, &kGrowWindow, &kModalWindow, &kEmptyWindow, &kFormWindow});
         QVERIFY(m_presenter.messages().empty());
     }
 
@@ -721,6 +756,167 @@ private Q_SLOTS:
         QCOMPARE(g_log.firedOn, (std::vector<std::string>{"window", "甲", "甲", "甲"}));
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A list box shows its columns' titles and the rows a handler gives it, the first one current; the arrow keys move
+    // the current row, and a double click or Enter chooses it (event 0); greyed rows show in the disabled text colour
+    // and each row shows its own tooltip. New rows replace the old ones, and no rows leave none current.
+    void listBoxShowsRowsAndChoosesOne() {
+        QVERIFY(openWindow(kFormWindow, nullptr, false));
+        Window* window = liveWindow(kFormWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(window->topLevel()));
+        auto* list = qobject_cast<QAbstractItemView*>(controlWidget(*window, "清单"));
+        QAbstractItemModel* model = list->model();
+        QCOMPARE(model->columnCount(), 3);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"文件"_qs);
+        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), u"说明"_qs);
+        QCOMPARE(window->currentRow("清单"), -1);
+
+        window->setRows("清单", threeRows());
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(window->rows("清单").size(), std::size_t{3});
+        QCOMPARE(window->currentRow("清单"), 0);
+        QCOMPARE(window->text("清单"), std::string("a.yml"));
+        QCOMPARE(model->index(0, 1).data().toString(), u"AK-47"_qs);
+        QCOMPARE(shownText(model->index(0, 2).data(Qt::ToolTipRole).toString()), u"第一行的提示"_qs);
+        QVERIFY(!model->index(1, 0).data(Qt::ToolTipRole).isValid());
+        QVERIFY(!model->index(0, 0).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(model->index(2, 0).data(Qt::ForegroundRole).value<QColor>(),
+                 QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        QVERIFY(g_log.chosenItems.empty());
+
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(window->currentRow("清单"), 1);
+        QVERIFY(g_log.chosenItems.empty());
+        QTest::keyClick(list, Qt::Key_Return);
+        const QRect third = list->visualRect(model->index(2, 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+        QCOMPARE(g_log.chosenItems, (std::vector<int>{1, 2}));
+        QCOMPARE(g_log.firedOn, (std::vector<std::string>{"清单", "清单"}));
+
+        window->setCurrentRow("清单", 0);
+        QCOMPARE(window->currentRow("清单"), 0);
+        window->setCurrentRow("清单", 7);
+        QCOMPARE(window->currentRow("清单"), -1);
+        window->setRows("清单", {{{"b.yml", "Type95", ""}, "", false}});
+        QCOMPARE(window->currentRow("清单"), 0);
+        QCOMPARE(model->index(0, 1).data().toString(), u"Type95"_qs);
+        window->setRows("清单", {});
+        QCOMPARE(window->currentRow("清单"), -1);
+        QCOMPARE(window->text("清单"), std::string());
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(g_log.chosenItems.size(), std::size_t{2});
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(liveWindow(kFormWindow) == nullptr);
+    }
+
+    void readOnlyControlKeepsItsValue_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QTestEventList>("input");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<bool>("wheel");
+        QTestEventList typed = typing(u"12"_qs);
+        typed.addKeyClick(Qt::Key_Backspace);
+        typed.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+        QTestEventList keys;
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_F4, Qt::Key_Space}) keys.addKeyClick(key);
+        keys.addKeyClick(Qt::Key_Down, Qt::AltModifier);
+        QTest::newRow("edit box: typing, deleting, pasting") << u"值"_qs << typed << true << false;
+        QTest::newRow("combo box: keys, a click and the wheel") << u"类型"_qs << keys << true << true;
+        QTestEventList space;
+        space.addKeyClick(Qt::Key_Space);
+        QTest::newRow("check box: space") << u"开关"_qs << space << false << false;
+        QTest::newRow("check box: a click") << u"开关"_qs << QTestEventList() << true << false;
+    }
+
+    // A read-only control keeps the value it shows whatever the user does, fires no event, still takes the focus and
+    // passes it on with Tab; made editable again, it takes input as before.
+    void readOnlyControlKeepsItsValue() {
+        QFETCH(QString, control);
+        QFETCH(QTestEventList, input);
+        QFETCH(bool, click);
+        QFETCH(bool, wheel);
+        QApplication::clipboard()->setText(u"99"_qs);
+        QVERIFY(openWindow(kFormWindow, nullptr, false));
+        Window* window = liveWindow(kFormWindow);
+        QVERIFY(QTest::qWaitForWindowActive(window->topLevel()));
+        const std::string name = control.toStdString();
+        QWidget* widget = controlWidget(*window, name);
+        const auto state = [&] { return window->text(name) + "/" + (window->isChecked("开关") ? "on" : "off"); };
+        const std::string before = state();
+        QVERIFY(!window->isReadOnly(name));
+        window->setReadOnly(name, true);
+        QVERIFY(window->isReadOnly(name));
+        QVERIFY(widget->property("varnickReadOnly").toBool());
+
+        widget->setFocus();
+        input.simulate(widget);
+        if (click) QTest::mouseClick(widget, Qt::LeftButton);
+        if (wheel) {
+            QWheelEvent turn(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(widget, &turn);
+        }
+        QCOMPARE(state(), before);
+        QVERIFY(g_log.firedOn.empty());
+        QCOMPARE(focusName(*window), control);
+        QTest::keyClick(widget, Qt::Key_Tab);
+        QVERIFY(focusName(*window) != control);
+
+        window->setReadOnly(name, false);
+        QVERIFY(!widget->property("varnickReadOnly").toBool());
+        widget->setFocus();
+        input.simulate(widget);
+        if (click) QTest::mouseClick(widget, Qt::LeftButton);
+        QVERIFY(state() != before);
+        QVERIFY(!g_log.firedOn.empty());
+    }
+
+    // A mark sets the property the style draws it by, and its reason comes before the control's own tooltip, which
+    // a later setToolTip replaces under the mark; taking the mark away leaves the tooltip alone.
+    void markShowsItsReasonBeforeTheToolTip() {
+        QVERIFY(openWindow(kFormWindow, nullptr, false));
+        Window* window = liveWindow(kFormWindow);
+        QWidget* box = controlWidget(*window, "值");
+        QVERIFY(!box->property("varnickMarked").toBool());
+        window->setMark("值", "枪械威力 只能填整数");
+        QCOMPARE(window->mark("值"), std::string("枪械威力 只能填整数"));
+        QVERIFY(box->property("varnickMarked").toBool());
+        QCOMPARE(shownText(box->toolTip()), u"枪械威力 只能填整数"_qs);
+        window->setToolTip("值", "Shooting.Projectile_Damage\n伤害 <4>");
+        QCOMPARE(shownText(box->toolTip()), u"枪械威力 只能填整数\n\nShooting.Projectile_Damage\n伤害 <4>"_qs);
+        window->setMark("值", "");
+        QCOMPARE(window->mark("值"), std::string());
+        QVERIFY(!box->property("varnickMarked").toBool());
+        QCOMPARE(shownText(box->toolTip()), u"Shooting.Projectile_Damage\n伤害 <4>"_qs);
+    }
+
+    // A combo box shows a text that is none of its items, with no item current and without an event, until the user
+    // picks an item or a handler makes one current.
+    void comboBoxShowsATextOutsideItsItems() {
+        QVERIFY(openWindow(kFormWindow, nullptr, false));
+        Window* window = liveWindow(kFormWindow);
+        auto* combo = qobject_cast<QComboBox*>(controlWidget(*window, "类型"));
+        window->setComboText("类型", "Bolt");
+        QCOMPARE(window->text("类型"), std::string("Bolt"));
+        QCOMPARE(window->comboIndex("类型"), -1);
+        QVERIFY(g_log.firedOn.empty());
+        QVERIFY(!combo->grab().isNull());
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(window->comboIndex("类型"), 0);
+        QCOMPARE(window->text("类型"), std::string("arrow"));
+        QCOMPARE(g_log.firedOn, std::vector<std::string>{"类型"});
+
+        window->setComboText("类型", "bolt-action");
+        QCOMPARE(window->text("类型"), std::string("bolt-action"));
+        window->setComboIndex("类型", 2);
+        QCOMPARE(window->text("类型"), std::string("fireball"));
+        window->setComboText("类型", "");
+        window->setComboIndex("类型", -1);
+        QCOMPARE(window->text("类型"), std::string());
     }
 
     void unknownControlNameWarns() {

@@ -81,6 +81,7 @@ bool applyLook(const SkinH_Look& look) {
     setIfGiven(skinLook.disabledBorder, look.disabledBorder);
     setIfGiven(skinLook.frameBorder, look.frameBorder);
     setIfGiven(skinLook.separator, look.comboSeparator);
+    setIfGiven(skinLook.markBorder, look.markBorder);
     setIfGiven(skinLook.buttonRadius, look.buttonRadius);
     setIfGiven(skinLook.editRadius, look.editRadius);
     setIfGiven(skinLook.frameRadius, look.frameRadius);

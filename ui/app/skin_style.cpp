@@ -1,5 +1,6 @@
 #include "ui/app/skin_style.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QStyleOption>
 #include <QTextEdit>
 #include <algorithm>
+
+#include "ui/toolkit/controls.h"
 
 namespace varnick::ui {
 namespace {
@@ -68,6 +71,19 @@ void drawOnMark(QPainter* painter, const QStyleOptionButton* button) {
     painter->restore();
 }
 
+// How strongly a marked field is tinted with the mark's colour.
+constexpr qreal kMarkTint = 0.10;
+
+QColor blended(const QColor& under, const QColor& over, qreal amount) {
+    return QColor::fromRgbF(under.redF() + (over.redF() - under.redF()) * amount,
+                            under.greenF() + (over.greenF() - under.greenF()) * amount,
+                            under.blueF() + (over.blueF() - under.blueF()) * amount);
+}
+
+bool hasFlag(const QWidget* widget, const char* property) {
+    return widget != nullptr && widget->property(property).toBool();
+}
+
 bool isTextEdit(const QWidget* widget) {
     return qobject_cast<const QPlainTextEdit*>(widget) != nullptr || qobject_cast<const QTextEdit*>(widget) != nullptr;
 }
@@ -88,18 +104,30 @@ SkinLook SkinLook::fromPalette(const QPalette& palette) {
     look.disabledBorder = palette.color(QPalette::Active, QPalette::Mid);
     look.frameBorder = palette.color(QPalette::Active, QPalette::Mid);
     look.separator = palette.color(QPalette::Active, QPalette::Mid);
+    look.markBorder = QColor(0xd9, 0x48, 0x1c);
     return look;
 }
 
 SkinStyle::SkinStyle(QStyle* base, const SkinLook& look) : QProxyStyle(base), m_look(look) {}
 
-// Later states win: hover, then focus, then press, then disabled.
-QColor SkinStyle::borderFor(const QStyleOption* option, bool hovers, bool presses) const {
+// Later states win: hover, then focus, then press, then the mark, then disabled.
+QColor SkinStyle::borderFor(const QStyleOption* option, const QWidget* widget, bool hovers, bool presses) const {
     if (!(option->state & State_Enabled)) return m_look.disabledBorder;
+    if (hasFlag(widget, kMarkedProperty)) return m_look.markBorder;
     if (presses && (option->state & State_Sunken)) return m_look.pressedBorder;
     if (option->state & State_HasFocus) return m_look.focusBorder;
     if (hovers && (option->state & State_MouseOver)) return m_look.hoverBorder;
     return m_look.border;
+}
+
+// Disabled fields stay white; a marked one is tinted with the mark, a read-only one has the window's face.
+QBrush SkinStyle::fieldFor(const QStyleOption* option, const QWidget* widget) const {
+    const QColor base = option->palette.color(QPalette::Active, QPalette::Base);
+    if ((option->state & State_Enabled) && hasFlag(widget, kMarkedProperty)) {
+        return blended(base, m_look.markBorder, kMarkTint);
+    }
+    if (hasFlag(widget, kReadOnlyProperty)) return option->palette.brush(QPalette::Active, QPalette::Window);
+    return base;
 }
 
 void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -108,7 +136,7 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         case PE_PanelButtonCommand:
             // The face is the palette's Button colour in every state, as picture buttons are blended over it; only a
             // button that shows it is on takes a tint of the accent.
-            drawBox(painter, option->rect, borderFor(option, true, true),
+            drawBox(painter, option->rect, borderFor(option, widget, true, true),
                     (option->state & State_On) ? QBrush(onFace(option->palette)) : option->palette.button(),
                     m_look.buttonRadius);
             return;
@@ -118,17 +146,22 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                 painter->fillRect(option->rect, option->palette.base());
                 return;
             }
-            // Disabled edit boxes stay white; only their border and text fade.
-            drawBox(painter, option->rect, borderFor(option, false, false),
-                    option->palette.brush(QPalette::Active, QPalette::Base), m_look.editRadius);
+            drawBox(painter, option->rect, borderFor(option, widget, false, false), fieldFor(option, widget),
+                    m_look.editRadius);
             return;
         }
         case PE_FrameLineEdit:
-            drawBox(painter, option->rect, borderFor(option, false, false), Qt::NoBrush, m_look.editRadius);
+            drawBox(painter, option->rect, borderFor(option, widget, false, false), Qt::NoBrush, m_look.editRadius);
+            return;
+        case PE_IndicatorCheckBox:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            if ((option->state & State_Enabled) && hasFlag(widget, kMarkedProperty)) {
+                drawBox(painter, option->rect.adjusted(-1, -1, 1, 1), m_look.markBorder, Qt::NoBrush, 0);
+            }
             return;
         case PE_Frame:
-            if (isTextEdit(widget)) {
-                drawBox(painter, option->rect, borderFor(option, false, false), option->palette.base(),
+            if (isTextEdit(widget) || qobject_cast<const QAbstractItemView*>(widget) != nullptr) {
+                drawBox(painter, option->rect, borderFor(option, widget, false, false), option->palette.base(),
                         m_look.editRadius);
                 return;
             }
@@ -178,7 +211,8 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     if (control == CC_ComboBox) {
         const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
         if (combo != nullptr && !combo->editable) {
-            drawBox(painter, option->rect, borderFor(option, true, false), option->palette.base(), m_look.editRadius);
+            drawBox(painter, option->rect, borderFor(option, widget, true, false), fieldFor(option, widget),
+                    m_look.editRadius);
             if (combo->subControls & SC_ComboBoxArrow) {
                 const QRect arrow = proxy()->subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
                 painter->save();

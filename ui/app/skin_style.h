@@ -16,20 +16,23 @@ struct SkinLook {
     QColor disabledBorder;  // a disabled control
     QColor frameBorder;     // group box frames
     QColor separator;       // the line between a combo box's field and its arrow
+    QColor markBorder;      // an edit box, combo box or check box marked as holding a value with a problem
     int buttonRadius = 3;
     int editRadius = 2;
     int frameRadius = 4;
     QPixmap comboArrow;
     QPixmap comboArrowDisabled;
 
-    // Returns the look drawn from palette alone: its Dark, Mid and Highlight colours, the radii above, no pictures.
+    // Returns the look drawn from palette alone: its Dark, Mid and Highlight colours, the radii above, no pictures, and
+    // for the mark, which no palette role suits, an orange red.
     static SkinLook fromPalette(const QPalette& palette);
 };
 
 // Fusion made flat: button faces keep the palette's Button colour in every state and only their 1-px border
 // follows hover, focus and press (a button that shows an on state is tinted with the accent and ticked); edit boxes,
-// combo boxes and group boxes get 1-px borders with small radii. It sets no fonts and paints no window or label
-// backgrounds; combo box lists open below the box.
+// combo boxes and group boxes get 1-px borders with small radii. A marked control (ui/toolkit/controls.h) has the
+// mark's border and a faint tint of it, a read-only one the window's face for a field. It sets no fonts and paints no
+// window or label backgrounds; combo box lists open below the box.
 class SkinStyle : public QProxyStyle {
 public:
     // Takes ownership of base.
@@ -56,7 +59,8 @@ public:
                   QStyleHintReturn* returnData = nullptr) const override;
 
 private:
-    QColor borderFor(const QStyleOption* option, bool hovers, bool presses) const;
+    QColor borderFor(const QStyleOption* option, const QWidget* widget, bool hovers, bool presses) const;
+    QBrush fieldFor(const QStyleOption* option, const QWidget* widget) const;
 
     SkinLook m_look;
 };

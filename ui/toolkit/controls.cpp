@@ -5,6 +5,9 @@
 #include <QStylePainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <string>
+
+#include "ui/toolkit/text.h"
 
 namespace varnick::ui {
 
@@ -12,6 +15,28 @@ QString literalCaption(const QString& caption) {
     QString literal = caption;
     literal.replace(u'&', QStringLiteral("&&"));
     return literal;
+}
+
+// A plain text shows on one line however long, so the text goes in as rich text that keeps every character and line
+// break as it is and breaks lines that are too wide.
+QString richToolTip(std::string_view text) {
+    if (text.empty()) return {};
+    // Escaped as QString::toHtmlEscaped does, but on the UTF-8 text and a run at a time: its character-by-character
+    // appending cost more than the rest of a generated page's tooltip, and a window's tooltips are made as it opens.
+    std::string rich = "<p style=\"white-space:pre-wrap\">";
+    rich.reserve(rich.size() + text.size() + 16);
+    std::size_t plain = 0;  // where the bytes not yet copied start
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const char* entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : nullptr;
+        if (entity == nullptr) continue;
+        rich.append(text.data() + plain, at - plain);
+        rich.append(entity);
+        plain = at + 1;
+    }
+    rich.append(text.data() + plain, text.size() - plain);
+    rich += "</p>";
+    return toQString(rich);
 }
 
 TransLabel::TransLabel(const QString& caption, const QColor& colour, bool wordWrap, QWidget* parent)

@@ -6,11 +6,21 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <string_view>
 
 namespace varnick::ui {
 
 // Returns a caption with each ampersand doubled, so that Qt shows it as it is and makes no shortcut of it.
 QString literalCaption(const QString& caption);
+
+// Returns a tooltip as Qt shows it: every character and line break as it is, lines that are too wide broken; empty
+// for an empty text.
+QString richToolTip(std::string_view text);
+
+// The dynamic properties by which the toolkit tells the style how to draw a control: a marked control holds a value
+// with a problem (the reason is its tooltip), a read-only one shows a value that cannot be changed here.
+inline constexpr char kMarkedProperty[] = "varnickMarked";
+inline constexpr char kReadOnlyProperty[] = "varnickReadOnly";
 
 // A text drawn straight onto its parent: no background of its own, ampersands shown as they are, greyed while
 // disabled.

@@ -12,12 +12,15 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QtDebug>
 #include <algorithm>
+#include <optional>
 
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/edit_box.h"
+#include "ui/toolkit/list_box.h"
 #include "ui/toolkit/picture.h"
 #include "ui/toolkit/text.h"
 
@@ -46,28 +49,6 @@ std::vector<Window*>& liveWindows() {
 int keyState(Qt::KeyboardModifiers modifiers) {
     return ((modifiers & Qt::ControlModifier) ? kKeyCtrl : 0) | ((modifiers & Qt::ShiftModifier) ? kKeyShift : 0) |
            ((modifiers & Qt::AltModifier) ? kKeyAlt : 0);
-}
-
-// Returns a tooltip as Qt shows it: a plain text shows on one line however long, so the text goes in as rich text
-// that keeps every character and line break as it is and breaks lines that are too wide.
-QString shownToolTip(std::string_view text) {
-    if (text.empty()) return {};
-    // Escaped as QString::toHtmlEscaped does, but on the UTF-8 text and a run at a time: its character-by-character
-    // appending cost more than the rest of a generated page's tooltip, and a window's tooltips are made as it opens.
-    std::string rich = "<p style=\"white-space:pre-wrap\">";
-    rich.reserve(rich.size() + text.size() + 16);
-    std::size_t plain = 0;  // where the bytes not yet copied start
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        const char* entity = c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : nullptr;
-        if (entity == nullptr) continue;
-        rich.append(text.data() + plain, at - plain);
-        rich.append(entity);
-        plain = at + 1;
-    }
-    rich.append(text.data() + plain, text.size() - plain);
-    rich += "</p>";
-    return toQString(rich);
 }
 
 // Returns the event index of a mouse event, or 0 for one that maps to none.
@@ -117,9 +98,57 @@ public:
         QComboBox::showPopup();
     }
 
+    // Shows a text that none of the items holds, with no item current, until an item becomes current.
+    void setOutsideText(const QString& text) {
+        if (!m_watchesItems) {
+            // Connected only for a box that ever shows such a text: a connection costs the window's opening.
+            connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+                if (index >= 0) clearOutsideText();
+            });
+            m_watchesItems = true;
+        }
+        m_outsideText = text;
+        m_showsOutsideText = true;
+        {
+            const QSignalBlocker quiet(this);
+            setCurrentIndex(-1);
+        }
+        update();
+    }
+
+    void clearOutsideText() {
+        if (!m_showsOutsideText) return;
+        m_showsOutsideText = false;
+        m_outsideText.clear();
+        update();
+    }
+
+    // Returns the text outside the items that the box shows, or nothing.
+    std::optional<QString> outsideText() const {
+        return m_showsOutsideText ? std::optional<QString>(m_outsideText) : std::nullopt;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!m_showsOutsideText) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText = m_outsideText;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
 private:
     int m_extraRowHeight;
     bool m_listSetUp = false;
+    bool m_watchesItems = false;
+    bool m_showsOutsideText = false;
+    QString m_outsideText;
 };
 
 // The index of the combo box's first item of the definition: 1 behind a none item, else 0.
@@ -163,6 +192,9 @@ public:
     explicit EventRouter(Window& window) : m_window(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_window.swallowsInput(watched, *event)) {
+            return true;
+        }
         switch (event->type()) {
             case QEvent::KeyPress:
                 if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -308,7 +340,7 @@ void Window::createControls() {
         // window's handlers from the creation event on.
         widget->setVisible(record->visible);
         m_byName.emplace(std::string(record->name), m_controls.size());
-        m_controls.push_back({&*record, widget});
+        m_controls.push_back(Control{.definition = &*record, .widget = widget, .toolTip = {}, .mark = {}});
     }
     // Among siblings the one created last lies on top, so the first record lies on top of the records after it.
     for (std::size_t index = 0; index < m_controls.size(); ++index) {
@@ -342,9 +374,12 @@ QWidget* Window::createControl(const ControlDef& control, QWidget* parent) {
         case ControlKind::TransLabel:
             widget = new TransLabel(toQString(control.text), toQColor(control.textColour), control.wordWrap, parent);
             break;
+        case ControlKind::ListBox:
+            widget = new ListBox(control, parent);
+            break;
     }
     if (!control.toolTip.empty()) {
-        widget->setToolTip(shownToolTip(control.toolTip));
+        widget->setToolTip(richToolTip(control.toolTip));
     }
     const bool canFocus = control.kind != ControlKind::GroupBox && control.kind != ControlKind::TransLabel;
     widget->setFocusPolicy(control.tabStop && canFocus ? Qt::StrongFocus : canFocus ? Qt::ClickFocus : Qt::NoFocus);
@@ -394,6 +429,9 @@ void Window::bindControl(std::size_t index) {
         case ControlKind::ComboBox:
             QObject::connect(static_cast<QComboBox*>(widget), &QComboBox::currentIndexChanged, m_router.get(),
                              fireMain);
+            break;
+        case ControlKind::ListBox:
+            QObject::connect(static_cast<ListBox*>(widget), &QAbstractItemView::activated, m_router.get(), fireMain);
             break;
         default:
             break;
@@ -471,6 +509,33 @@ const Window::Control* Window::find(std::string_view control) const {
     return found == m_byName.end() ? nullptr : &m_controls[found->second];
 }
 
+Window::Control* Window::find(std::string_view control) {
+    const auto found = m_byName.find(control);
+    return found == m_byName.end() ? nullptr : &m_controls[found->second];
+}
+
+bool Window::swallowsInput(const QObject* watched, const QEvent& event) const {
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<const QKeyEvent&>(event).key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) return false;
+            break;
+        }
+        default:
+            return false;
+    }
+    if (m_readOnlyControls == 0) {
+        return false;
+    }
+    const int index = controlIndexOf(watched);
+    return index >= 0 && m_controls[static_cast<std::size_t>(index)].readOnly;
+}
+
 bool Window::fire(std::string_view control, const Event& event) {
     if (!m_open) {
         return true;
@@ -520,10 +585,21 @@ std::string Window::text(std::string_view control) const {
         case ControlKind::CheckBox:
             return toStdString(static_cast<CaptionCheckBox*>(widget)->caption());
         case ControlKind::ComboBox:
+            if (const std::optional<QString> outside = static_cast<DefinitionComboBox*>(widget)->outsideText()) {
+                return toStdString(*outside);
+            }
             return comboIndex(control) < 0 ? std::string()
                                            : toStdString(static_cast<QComboBox*>(widget)->currentText());
         case ControlKind::TransLabel:
             return toStdString(static_cast<TransLabel*>(widget)->caption());
+        case ControlKind::ListBox: {
+            const auto* list = static_cast<ListBox*>(widget);
+            const int row = list->currentRow();
+            const std::vector<ListRow>& rows = list->rows();
+            return row < 0 || rows[static_cast<std::size_t>(row)].cells.empty()
+                       ? std::string()
+                       : rows[static_cast<std::size_t>(row)].cells.front();
+        }
     }
     return {};
 }
@@ -555,6 +631,9 @@ void Window::setText(std::string_view control, std::string_view text) {
             break;
         case ControlKind::ComboBox:
             qWarning("a combo box has no text of its own to set");
+            break;
+        case ControlKind::ListBox:
+            qWarning("a list box has no text of its own to set");
             break;
         case ControlKind::TransLabel:
             static_cast<TransLabel*>(widget)->setCaption(toQString(text));
@@ -618,17 +697,142 @@ void Window::setComboIndex(std::string_view control, int index) {
         missing(control);
         return;
     }
+    static_cast<DefinitionComboBox*>(combo)->clearOutsideText();
     const int last = static_cast<int>(found->definition->items.size()) - 1;
     const int item = index < 0 ? -1 : std::min(index, last);
     combo->setCurrentIndex(item < 0 && found->definition->noneItem.empty() ? -1 : item + firstItem(*found->definition));
 }
 
-void Window::setToolTip(std::string_view control, std::string_view text) {
-    if (const Control* found = find(control)) {
-        found->widget->setToolTip(shownToolTip(text));
+void Window::setComboText(std::string_view control, std::string_view text) {
+    const Control* found = find(control);
+    auto* combo = found != nullptr ? dynamic_cast<DefinitionComboBox*>(found->widget) : nullptr;
+    if (combo == nullptr) {
+        missing(control);
+        return;
+    }
+    combo->setOutsideText(toQString(text));
+}
+
+namespace {
+
+ListBox* listBoxOf(QWidget* widget) {
+    return dynamic_cast<ListBox*>(widget);
+}
+
+}  // namespace
+
+void Window::setRows(std::string_view control, std::vector<ListRow> rows) {
+    const Control* found = find(control);
+    if (ListBox* list = found != nullptr ? listBoxOf(found->widget) : nullptr) {
+        list->setRows(std::move(rows));
     } else {
         missing(control);
     }
+}
+
+const std::vector<ListRow>& Window::rows(std::string_view control) const {
+    static const std::vector<ListRow> kNone;
+    const Control* found = find(control);
+    if (const ListBox* list = found != nullptr ? listBoxOf(found->widget) : nullptr) {
+        return list->rows();
+    }
+    missing(control);
+    return kNone;
+}
+
+int Window::currentRow(std::string_view control) const {
+    const Control* found = find(control);
+    const ListBox* list = found != nullptr ? listBoxOf(found->widget) : nullptr;
+    return list != nullptr ? list->currentRow() : (missing(control), -1);
+}
+
+void Window::setCurrentRow(std::string_view control, int row) {
+    const Control* found = find(control);
+    if (ListBox* list = found != nullptr ? listBoxOf(found->widget) : nullptr) {
+        list->setCurrentRow(row);
+    } else {
+        missing(control);
+    }
+}
+
+void Window::showToolTip(const Control& control) {
+    const std::string_view own = control.toolTipSet ? std::string_view(control.toolTip) : control.definition->toolTip;
+    if (control.mark.empty()) {
+        control.widget->setToolTip(richToolTip(own));
+    } else {
+        control.widget->setToolTip(richToolTip(own.empty() ? control.mark : control.mark + "\n\n" + std::string(own)));
+    }
+}
+
+void Window::setToolTip(std::string_view control, std::string_view text) {
+    if (Control* found = find(control)) {
+        found->toolTip = text;
+        found->toolTipSet = true;
+        showToolTip(*found);
+    } else {
+        missing(control);
+    }
+}
+
+void Window::setMark(std::string_view control, std::string_view reason) {
+    Control* found = find(control);
+    if (found == nullptr) {
+        missing(control);
+        return;
+    }
+    if (found->mark == reason) {
+        return;
+    }
+    found->mark = reason;
+    found->widget->setProperty(kMarkedProperty, !reason.empty());
+    showToolTip(*found);
+    found->widget->update();
+}
+
+std::string Window::mark(std::string_view control) const {
+    const Control* found = find(control);
+    return found != nullptr ? found->mark : (missing(control), std::string());
+}
+
+void Window::setReadOnly(std::string_view control, bool readOnly) {
+    Control* found = find(control);
+    if (found == nullptr) {
+        missing(control);
+        return;
+    }
+    QWidget* widget = found->widget;
+    switch (found->definition->kind) {
+        case ControlKind::EditBox:
+            if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+                line->setReadOnly(readOnly);
+            } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+                text->setReadOnly(readOnly);
+            }
+            break;
+        case ControlKind::ComboBox:
+        case ControlKind::CheckBox:
+            if (found->readOnly != readOnly) {
+                found->readOnly = readOnly;
+                m_readOnlyControls += readOnly ? 1 : -1;
+            }
+            break;
+        default:
+            qWarning("only an edit box, a combo box or a check box can be read-only");
+            return;
+    }
+    widget->setProperty(kReadOnlyProperty, readOnly);
+    widget->update();
+}
+
+bool Window::isReadOnly(std::string_view control) const {
+    const Control* found = find(control);
+    if (found == nullptr) {
+        missing(control);
+        return false;
+    }
+    if (const auto* line = qobject_cast<const QLineEdit*>(found->widget)) return line->isReadOnly();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(found->widget)) return text->isReadOnly();
+    return found->readOnly;
 }
 
 bool Window::isEnabled(std::string_view control) const {

@@ -12,6 +12,7 @@
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/window_definition.h"
 
+class QEvent;
 class QEventLoop;
 class QWidget;
 
@@ -68,6 +69,36 @@ public:
     // or none for -1; fires event 0 once when the current item changes.
     void setComboIndex(std::string_view control, int index);
 
+    // Shows a text in a combo box that none of its items holds, with no item current, until an item is made current by
+    // the user or setComboIndex; text() returns it meanwhile. Fires no event.
+    void setComboText(std::string_view control, std::string_view text);
+
+    // Replaces every row of a list box and makes its first row current, or none when there is none; fires no event.
+    void setRows(std::string_view control, std::vector<ListRow> rows);
+
+    // Returns the rows of a list box, in order.
+    const std::vector<ListRow>& rows(std::string_view control) const;
+
+    // Returns the index of a list box's current row from 0, or -1 when none is current.
+    int currentRow(std::string_view control) const;
+
+    // Makes a row of a list box current and scrolls it into view, or none for -1; fires no event.
+    void setCurrentRow(std::string_view control, int row);
+
+    // Marks a control as holding a value with a problem: the style draws it marked, and the reason comes first in
+    // what the mouse resting on it shows, before its own tooltip. An empty reason takes the mark away.
+    void setMark(std::string_view control, std::string_view reason);
+
+    // Returns the reason a control is marked with, or empty when it is not marked.
+    std::string mark(std::string_view control) const;
+
+    // Makes an edit box, combo box or check box read-only, or editable again: it shows its value, in the style's
+    // read-only look, and takes the focus, but neither typing, the mouse nor its wheel change it.
+    void setReadOnly(std::string_view control, bool readOnly);
+
+    // Returns whether a control is read-only (an edit box made so by its record too).
+    bool isReadOnly(std::string_view control) const;
+
     // Returns whether a control takes input (a control in a disabled group box does not).
     bool isEnabled(std::string_view control) const;
 
@@ -93,6 +124,10 @@ private:
     struct Control {
         const ControlDef* definition = nullptr;
         QWidget* widget = nullptr;
+        std::string toolTip;  // set by setToolTip; the record's until toolTipSet
+        bool toolTipSet = false;
+        std::string mark;
+        bool readOnly = false;  // a combo box or check box made read-only (an edit box is so by its own flag)
     };
 
     friend bool openWindow(const WindowDef& definition, Window* owner, bool modal);
@@ -111,6 +146,9 @@ private:
     bool canTakeTabFocus(const Control& control) const;
     int controlIndexOf(const QObject* object) const;
     const Control* find(std::string_view control) const;
+    Control* find(std::string_view control);
+    void showToolTip(const Control& control);
+    bool swallowsInput(const QObject* watched, const QEvent& event) const;
     bool fire(std::string_view control, const Event& event);
     void forget();
 
@@ -120,6 +158,7 @@ private:
     std::vector<Control> m_controls;  // in creation order, the last record first
     std::map<std::string, std::size_t, std::less<>> m_byName;
     QEventLoop* m_modalLoop = nullptr;
+    int m_readOnlyControls = 0;  // combo boxes and check boxes made read-only, whose input is swallowed
     bool m_open = true;
 };
 

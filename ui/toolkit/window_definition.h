@@ -4,13 +4,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnick::ui {
 
 class Window;
 
-// The six control kinds a window definition can hold.
-enum class ControlKind { EditBox, GroupBox, Button, CheckBox, ComboBox, TransLabel };
+// The seven control kinds a window definition can hold.
+enum class ControlKind { EditBox, GroupBox, Button, CheckBox, ComboBox, TransLabel, ListBox };
 
 // What the user may type into an edit box.
 enum class InputMode { Normal, ReadOnly, Integer };
@@ -48,8 +49,23 @@ struct Geometry {
     int height = 0;
 };
 
+// A column of a list box: its title and its width in pixels; the last column takes the width that is left.
+struct ListColumn {
+    std::string_view title{};
+    int width = 0;
+};
+
+// One row of a list box: a text a column, the text shown while the mouse rests on the row (empty for none), and
+// whether the row is greyed, shown in the colour of disabled text (it can still be current and chosen).
+struct ListRow {
+    std::vector<std::string> cells;
+    std::string toolTip;
+    bool greyed = false;
+};
+
 // Event indices: 0 is each kind's main event (a window's creation, a button's or check box's click, a change of an
-// edit box's content or of a combo box's current item), the negative ones mean the same for every control.
+// edit box's content or of a combo box's current item, a list box's row chosen by a double click or Enter), the
+// negative ones mean the same for every control.
 inline constexpr int kEventMain = 0;
 inline constexpr int kEventLeftDown = -1;
 inline constexpr int kEventLeftUp = -2;
@@ -110,6 +126,9 @@ struct ControlDef {
     // Transparent label.
     bool wordWrap = false;
     Colour textColour = kBlack;
+
+    // List box: its columns, left to right.
+    std::span<const ListColumn> columns{};
 
     // Modifiers for the table rows; each returns a changed copy.
     // clang-format off
@@ -172,6 +191,15 @@ constexpr ControlDef comboBox(std::string_view name, std::string_view parent, Ge
 }
 constexpr ControlDef transLabel(std::string_view name, std::string_view parent, Geometry g, std::string_view caption) {
     return {.kind = ControlKind::TransLabel, .name = name, .parent = parent, .geometry = g, .text = caption};
+}
+constexpr ControlDef listBox(std::string_view name, std::string_view parent, Geometry g,
+                             std::span<const ListColumn> columns) {
+    return {.kind = ControlKind::ListBox,
+            .name = name,
+            .parent = parent,
+            .geometry = g,
+            .tabStop = true,
+            .columns = columns};
 }
 
 // Binds a handler to one event of a control, or of the window itself when control is empty.
