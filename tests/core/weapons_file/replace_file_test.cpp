@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/messages.h"
 #include "core/platform/file_system.h"
+#include "core/weapons_file/result_actions.h"
 #include "tests/core/fault_file_system.h"
 #include "tests/core/test_support.h"
 
@@ -48,11 +51,15 @@ void appendAsAnotherWriter(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Another program saving the file the way most editors do: a new file renamed over the name.
+// Another program saving the file the way most editors do: a new file put at the name. The old file is moved aside
+// first, as ReplaceFile does, since Windows renames nothing over a name whose file is open.
 void replaceByRename(const fs::path& path, std::string_view bytes) {
     const fs::path temporary = fs::path(path) += ".new";
+    const fs::path aside = fs::path(path) += ".old";
     writeBytes(temporary, bytes);
+    fs::rename(path, aside);
     fs::rename(temporary, path);
+    fs::remove(aside);
 }
 
 TEST(ReplaceFile, EveryFaultEndsWithTheOldOrTheNewBytesAndAMessageSayingWhich) {
@@ -216,6 +223,41 @@ TEST(ReplaceFile, ALargeFileIsReadAndWrittenWhole) {
         [](std::string_view) { return std::nullopt; }, messages::kSaveDone);
     EXPECT_EQ(outcome.text, messages::kSaveDone.text);
     EXPECT_EQ(readBytes(weapons), planned);
+}
+
+// An addition that opened the file just before a save renamed a new file over it waits for the lock, then finds the
+// name holding another file and adds to that one: nothing goes into the old file, which no longer has a name.
+TEST(ReplaceFile, AnAdditionWaitingWhileASaveReplacesTheFileAddsToTheNewFile) {
+    TempDir directory;
+    const fs::path weapons = directory.path() / "defaultWeapons.yml";
+    const std::string former = "AK47:\r\n    Item_Information:\r\n        Item_Type: 418\r\n";
+    const std::string planned = "AK47:\r\n    Item_Information:\r\n        Item_Type: 419\r\n";
+    writeBytes(weapons, former);
+
+    std::promise<void> adderOpened;
+    FaultFileSystem adderFileSystem({{Step::Lock, 1, Kind::None, [&adderOpened] { adderOpened.set_value(); }}});
+    test::RecordingDesktop adderDesktop;
+    std::thread adder;
+    // The save starts the addition once its new file is written and waits until the addition has opened the old file,
+    // then renames.
+    FaultFileSystem saverFileSystem({{Step::Replace, 1, Kind::None, [&] {
+                                          adder = std::thread([&] {
+                                              addToWeaponsFile(test::gunNamed("M4A1"), adderDesktop, weapons,
+                                                               adderFileSystem, test::kUtf8Server);
+                                          });
+                                          adderOpened.get_future().wait();
+                                      }}});
+    const OwnedMessage saved = replaceUnderLock(
+        saverFileSystem, weapons, [&](std::string_view current) { return planOver(former, current, planned); },
+        [](std::string_view) { return std::nullopt; }, messages::kSaveDone);
+    ASSERT_TRUE(adder.joinable());
+    adder.join();
+
+    EXPECT_EQ(saved.text, messages::kSaveDone.text);
+    EXPECT_EQ(adderDesktop.messages, std::vector<std::string>{std::string(messages::kAddDone.text)});
+    EXPECT_EQ(adderFileSystem.calls(Step::Open), 2) << "the addition opened the name once again";
+    EXPECT_EQ(readBytes(weapons), planned + test::gunNamed("M4A1"));
+    EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{"defaultWeapons.yml"});
 }
 
 }  // namespace
