@@ -69,6 +69,24 @@ inline constexpr Message kAddWriteFailedPartly{MessageKind::Failure,
                                                "写入失败!配置文件末尾可能留下了不完整的内容,请打开检查!"};
 inline constexpr Message kAddDone{MessageKind::Success, "写入成功!请进入游戏测试!"};
 
+// Replacing a weapons file whole with a changed weapon.
+inline constexpr Message kSaveDone{MessageKind::Success, "保存成功!请进入游戏测试!"};
+inline constexpr Message kSaveBusy{MessageKind::Failure, "配置文件正被另一个程序写入,未保存!请稍后再试。"};
+inline constexpr Message kSaveFailed{
+    MessageKind::Failure,
+    "保存失败!配置文件没有被改动,请检查磁盘是否已满、它和它所在的文件夹是否只读或正被其他程序占用!"};
+inline constexpr Message kSaveLinkedFile{MessageKind::Failure, "配置文件是指向别处的链接,本软件只替换普通文件,未保存!"};
+// Why a save failed once the new file stood at the file's name; a judge of the new file gives such a sentence too.
+// The message shown is the sentence, a line break and one of the sentences after these, which says what the file
+// holds now.
+inline constexpr Message kSaveUnfinished{MessageKind::Failure, "保存失败!用新文件替换配置文件的最后一步没有完成。"};
+inline constexpr Message kSaveReadBackFailed{MessageKind::Failure, "保存失败!写入后无法读回配置文件。"};
+inline constexpr Message kSaveReadBackDiffers{MessageKind::Failure,
+                                              "保存失败!写入后读回的配置文件与要写入的内容不同。"};
+inline constexpr std::string_view kSavePutBack = "原来的内容已放回,配置文件没有被改动。";
+inline constexpr std::string_view kSaveLeftNew = "原来的内容没能放回,配置文件现在是新的内容,请打开检查!";
+inline constexpr std::string_view kSaveLeftUnknown = "原来的内容没能放回,无法确认配置文件现在的内容,请打开检查!";
+
 // A refusal of a value is one of the sentences below followed by this.
 inline constexpr std::string_view kNotWritten = "未写入!";
 // A copy whose text holds such a value adds this and the sentence on a line after kCopyDone; a copy or an addition

@@ -34,7 +34,7 @@ struct AppendResult {
     std::optional<std::uint64_t> endOffset;
 };
 
-// An existing regular file open for reading and appending; the lock, if taken, and the file close on destruction.
+// An open regular file, for reading and appending; the lock, if taken, and the file close on destruction.
 class OpenFile {
 public:
     virtual ~OpenFile() = default;
@@ -60,17 +60,56 @@ public:
     virtual std::optional<FileStatus> status() = 0;
 };
 
-// The file-system operations that an addition to a shared file uses.
+// A file just made beside another one, and its name.
+struct NewFile {
+    std::filesystem::path path;
+    std::unique_ptr<OpenFile> file;  // nothing when the file could not be made
+};
+
+// How putting a new file at an existing file's name ended.
+enum class ReplaceResult {
+    Replaced,     // the name holds the new file
+    NotReplaced,  // the name holds the former file, and the new file keeps its own name
+    Unsure,       // the name may hold either file or none: the rename happened but could not be made to last (the
+                  // directory could not be flushed), or the former file was moved aside and could not be put back
+};
+
+// The file-system operations that an addition to a shared file, or a replacement of it, uses.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
     // Opens an existing regular file for reading and appending without creating anything and without blocking on a
-    // FIFO or device; nothing if the path names no regular file or it cannot be opened so.
+    // FIFO or device; nothing if the path names no regular file or it cannot be opened so. Others may rename or
+    // delete the file while it is open.
     virtual std::unique_ptr<OpenFile> open(const std::filesystem::path& path) = 0;
 
     // Returns the identity of the file the path names now, or nothing if it names none.
     virtual std::optional<FileIdentity> identity(const std::filesystem::path& path) = 0;
+
+    // Opens the existing regular file at the path for reading and writing, to replace it whole: never through a
+    // symlink (or other reparse point), never blocking on a FIFO or device, and letting others (and a replace) rename
+    // or delete it while it is open; nothing otherwise.
+    virtual std::unique_ptr<OpenFile> openToReplace(const std::filesystem::path& path) = 0;
+
+    // Returns whether the path names a symlink (on Windows, any reparse point) rather than a file of its own.
+    virtual bool isLink(const std::filesystem::path& path) = 0;
+
+    // Makes a new empty file in the target's directory, open for reading and appending, under a fresh name that does
+    // not end in .yml (the plugin never loads it), with the target's permissions, owner (where allowed) and
+    // attributes; its file is nothing when it cannot.
+    virtual NewFile createBeside(const std::filesystem::path& target) = 0;
+
+    // Puts the new file, already flushed, at the target's existing name in one step: a rename on POSIX, then a flush
+    // of the directory; ReplaceFileW on Windows, which keeps the former file's attributes, ACLs and creation time.
+    // When replaced, the replacement's file is the new file still open, still holding its lock if it held it: the
+    // same handle where the platform renames an open file; on Windows, whose ReplaceFileW needs the new file closed,
+    // the handle is opened again at the name right after and its lock taken again without waiting, and the file is
+    // nothing when that fails (another writer took the lock in that instant). Otherwise the file may be nothing too.
+    virtual ReplaceResult replace(NewFile& replacement, const std::filesystem::path& target) = 0;
+
+    // Removes the name (a file open elsewhere goes once it is closed); false if the name stays.
+    virtual bool remove(const std::filesystem::path& path) = 0;
 };
 
 // Returns the platform's file system.

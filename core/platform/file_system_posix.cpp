@@ -107,6 +107,17 @@ private:
     int m_fd;
 };
 
+// Clears O_NONBLOCK, which only kept the open from blocking on a FIFO; false if it cannot.
+bool blocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+bool syncDirectory(const std::filesystem::path& directory) {
+    const FileDescriptor fd(openRetrying(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> open(const std::filesystem::path& path) override {
@@ -116,8 +127,7 @@ public:
         if (fd.get() < 0) return nullptr;
         struct stat status;
         if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-        const int flags = ::fcntl(fd.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return nullptr;
+        if (!blocking(fd.get())) return nullptr;
         return std::make_unique<PosixFile>(fd.release());
     }
 
@@ -126,6 +136,58 @@ public:
         if (::stat(path.c_str(), &status) != 0) return std::nullopt;
         return identityOf(status);
     }
+
+    std::unique_ptr<OpenFile> openToReplace(const std::filesystem::path& path) override {
+        // Writing is never done through this descriptor; asking for it refuses a file its owner made read-only, as
+        // an addition does.
+        FileDescriptor fd(openRetrying(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK));
+        if (fd.get() < 0) return nullptr;
+        struct stat status;
+        if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || !blocking(fd.get())) return nullptr;
+        return std::make_unique<PosixFile>(fd.release());
+    }
+
+    bool isLink(const std::filesystem::path& path) override {
+        struct stat status;
+        return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    }
+
+    NewFile createBeside(const std::filesystem::path& target) override {
+        struct stat model;
+        const bool modelled = ::stat(target.c_str(), &model) == 0;
+        std::random_device random;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            std::filesystem::path name = target;
+            name += ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000);
+            FileDescriptor fd(
+                openRetrying(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+            if (fd.get() < 0) {
+                if (errno == EEXIST) continue;
+                return {};
+            }
+            // The server may run as another user, who must go on reading the file: the owner is kept where the
+            // system allows (the group at least, for a member of it), then the permissions, which a change of owner
+            // may clear.
+            if (modelled) {
+                [[maybe_unused]] const bool owned = ::fchown(fd.get(), model.st_uid, model.st_gid) == 0 ||
+                                                    ::fchown(fd.get(), static_cast<uid_t>(-1), model.st_gid) == 0;
+                if (::fchmod(fd.get(), model.st_mode & 07777) != 0) {
+                    ::unlink(name.c_str());
+                    return {};
+                }
+            }
+            return {std::move(name), std::make_unique<PosixFile>(fd.release())};
+        }
+        return {};
+    }
+
+    ReplaceResult replace(NewFile& replacement, const std::filesystem::path& target) override {
+        if (::rename(replacement.path.c_str(), target.c_str()) != 0) return ReplaceResult::NotReplaced;
+        // Until the directory reaches the disk, a crash may bring back the former file at the name.
+        return syncDirectory(target.parent_path()) ? ReplaceResult::Replaced : ReplaceResult::Unsure;
+    }
+
+    bool remove(const std::filesystem::path& path) override { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 };
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -137,11 +199,6 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
     return true;
-}
-
-bool syncDirectory(const std::filesystem::path& directory) {
-    const FileDescriptor fd(openRetrying(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY));
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
 }  // namespace

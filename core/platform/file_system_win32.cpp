@@ -77,6 +77,7 @@ public:
             // beyond any end the file may reach: it excludes other copies of this program and nobody else.
             OVERLAPPED marker = at(kLockOffset);
             if (LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &marker)) {
+                m_locked = true;
                 return LockResult::Locked;
             }
             if (GetLastError() != ERROR_LOCK_VIOLATION) return LockResult::Failed;
@@ -126,17 +127,27 @@ public:
                           (static_cast<std::uint64_t>(information->nFileSizeHigh) << 32) | information->nFileSizeLow};
     }
 
+    // Returns whether this handle holds the file's lock.
+    bool locked() const { return m_locked; }
+
 private:
     HANDLE m_handle;
+    bool m_locked = false;
 };
+
+// The attributes a new file takes from the file it is to replace; read-only is not among them, since a read-only
+// file is never replaced, and the archive mark says that the file changed.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 class Win32FileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> open(const std::filesystem::path& path) override {
-        // Read and write sharing lets a running server keep the file open.
+        // Read and write sharing lets a running server keep the file open; delete sharing lets a save replace the
+        // file while an addition waits for its lock.
         Handle handle(CreateFileW(
             path.c_str(), FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+            nullptr));
         if (!handle.valid()) return nullptr;
         const auto information = informationOf(handle.get());
         if (!information || !isDiskFile(handle.get(), *information)) return nullptr;
@@ -151,6 +162,80 @@ public:
         const auto information = informationOf(handle.get());
         if (!information) return std::nullopt;
         return identityOf(*information);
+    }
+
+    std::unique_ptr<OpenFile> openToReplace(const std::filesystem::path& path) override {
+        // Write access refuses a file marked read-only, as an addition does.
+        Handle handle(CreateFileW(path.c_str(), FILE_READ_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!handle.valid()) return nullptr;
+        const auto information = informationOf(handle.get());
+        if (!information || !isDiskFile(handle.get(), *information) ||
+            (information->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            return nullptr;
+        }
+        return std::make_unique<Win32File>(handle.release());
+    }
+
+    bool isLink(const std::filesystem::path& path) override {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    }
+
+    NewFile createBeside(const std::filesystem::path& target) override {
+        WIN32_FILE_ATTRIBUTE_DATA model = {};
+        const bool modelled = GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &model) != 0;
+        const DWORD attributes = FILE_ATTRIBUTE_ARCHIVE | (modelled ? model.dwFileAttributes & kKeptAttributes : 0);
+        std::random_device random;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            std::filesystem::path name = target;
+            name += L".saving-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(random() % 1000000);
+            Handle handle(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      attributes, nullptr));
+            if (!handle.valid()) {
+                if (GetLastError() == ERROR_FILE_EXISTS) continue;
+                return {};
+            }
+            // ReplaceFileW keeps the creation time and attributes itself; they are set here too for a system whose
+            // ReplaceFileW only renames.
+            if (modelled) SetFileTime(handle.get(), &model.ftCreationTime, nullptr, nullptr);
+            return {std::move(name), std::make_unique<Win32File>(handle.release())};
+        }
+        return {};
+    }
+
+    ReplaceResult replace(NewFile& replacement, const std::filesystem::path& target) override {
+        auto* const file = dynamic_cast<Win32File*>(replacement.file.get());
+        if (file == nullptr) return ReplaceResult::NotReplaced;
+        const bool locked = file->locked();
+        const std::optional<FileStatus> status = file->status();
+        if (!status) return ReplaceResult::NotReplaced;
+        // ReplaceFileW opens the new file sharing nothing.
+        replacement.file.reset();
+        // With a backup name every failure leaves both files at a name of their own, the former one at its own name
+        // or at the backup's; without one, a failed move of the new file would leave the name empty.
+        std::filesystem::path backup = replacement.path;
+        backup += L".old";
+        if (!ReplaceFileW(target.c_str(), replacement.path.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
+            if (GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) return ReplaceResult::NotReplaced;
+            return MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) ? ReplaceResult::NotReplaced
+                                                                                       : ReplaceResult::Unsure;
+        }
+        // Handles that others hold on the former file share deletion, so it goes once the last of them closes.
+        DeleteFileW(backup.c_str());
+        std::unique_ptr<OpenFile> again = openToReplace(target);
+        const std::optional<FileStatus> reopened = again ? again->status() : std::nullopt;
+        if (reopened && reopened->identity == status->identity &&
+            (!locked || again->lock(std::chrono::milliseconds(0)) == LockResult::Locked)) {
+            replacement.file = std::move(again);
+        }
+        return ReplaceResult::Replaced;
+    }
+
+    bool remove(const std::filesystem::path& path) override {
+        return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
     }
 };
 

@@ -71,9 +71,8 @@ Message rollBack(OpenFile& file, const Landing& landing) {
 }  // namespace
 
 OwnedMessage appendUnderLock(FileSystem& fileSystem, const std::filesystem::path& path, const AppendPlanner& planner) {
-    const std::unique_ptr<OpenFile> file = fileSystem.open(path);
-    if (!file) return messages::kAddWriteFailed;
-    switch (file->lock(kLockPatience)) {
+    const LockedFile locked = lockFileAtName(fileSystem, path, [&] { return fileSystem.open(path); });
+    switch (locked.result) {
         case LockResult::Locked:
             break;
         case LockResult::Busy:
@@ -81,11 +80,9 @@ OwnedMessage appendUnderLock(FileSystem& fileSystem, const std::filesystem::path
         case LockResult::Failed:
             return messages::kAddWriteFailed;
     }
-    // A file renamed over the name between the open and the lock is one that other writers lock instead.
-    const std::optional<FileStatus> locked = file->status();
-    if (!locked || fileSystem.identity(path) != locked->identity) return messages::kAddWriteFailed;
+    OpenFile* const file = locked.file.get();
 
-    const FileReader reader = [&file](std::uint64_t offset, char* buffer, std::size_t size) {
+    const FileReader reader = [file](std::uint64_t offset, char* buffer, std::size_t size) {
         return file->read(offset, buffer, size);
     };
     const AppendPlan plan = planner(reader);
@@ -93,7 +90,7 @@ OwnedMessage appendUnderLock(FileSystem& fileSystem, const std::filesystem::path
 
     Landing landing;
     const bool done = appendAll(*file, plan.bytes, landing) && landing.located && landing.contiguous && file->sync() &&
-                      holdsAt(*file, landing.start, plan.bytes) && fileSystem.identity(path) == locked->identity;
+                      holdsAt(*file, landing.start, plan.bytes) && fileSystem.identity(path) == locked.identity;
     return done ? messages::kAddDone : rollBack(*file, landing);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "core/messages.h"
 #include "core/platform/file_system.h"
+#include "core/weapons_file/file_lock.h"
 
 namespace varnick {
 
@@ -30,14 +30,11 @@ struct AppendPlan {
 // Decides an addition from the file's bytes, read through the reader while the file is locked.
 using AppendPlanner = std::function<AppendPlan(const FileReader& readFile)>;
 
-// How long an addition waits for another writer to release the file before it refuses.
-inline constexpr std::chrono::milliseconds kLockPatience{2000};
-
-// Appends what the planner decides to the existing file at the path while holding the file's lock, and returns the
-// one message that describes the outcome. Success is returned only once the bytes are on disk, read back from
-// where they landed, and the path still names the file written; on any failure only the addition's own bytes are
-// taken back, and only while the file still ends where they ended, and the message says whether the file was left
-// as it was.
+// Appends what the planner decides to the existing file at the path while holding the file's lock (taken as
+// lockFileAtName takes it), and returns the one message that describes the outcome. Success is returned only once the
+// bytes are on disk, read back from where they landed, and the path still names the file written; on any failure only
+// the addition's own bytes are taken back, and only while the file still ends where they ended, and the message says
+// whether the file was left as it was.
 OwnedMessage appendUnderLock(FileSystem& fileSystem, const std::filesystem::path& path, const AppendPlanner& planner);
 
 }  // namespace varnick

@@ -13,12 +13,13 @@
 namespace varnick::test {
 
 // The operations of the file-system seam, counted separately.
-enum class Step { Open, Lock, Read, Append, Sync, Truncate, Status, Identity, Count };
+// Opening to replace counts as Open; Create makes a file beside another, Replace puts it at the other's name.
+enum class Step { Open, Lock, Read, Append, Sync, Truncate, Status, Identity, Create, Replace, Remove, Count };
 
 // What the fake does at one call of one step: run an action first (another writer, say), then fail the call,
 // answer it with a fault of its own, or pass it on to the real file system.
 struct Fault {
-    enum class Kind { None, Fail, Busy, Short, Corrupt };
+    enum class Kind { None, Fail, Busy, Short, Corrupt, Unsure };
 
     Fault(Step faultStep, int faultOccurrence, Kind faultKind = Kind::Fail, std::function<void()> action = {})
         : step(faultStep), occurrence(faultOccurrence), kind(faultKind), before(std::move(action)) {}
@@ -31,21 +32,47 @@ struct Fault {
 
 // The platform's file system with faults at chosen calls, in the manner of a fault-injection environment: Fail
 // makes the call fail, Busy makes a lock find another holder, Short makes an append write only its first half,
-// Corrupt makes a read hand back its first byte changed.
+// Corrupt makes a read hand back its first byte changed, Unsure makes a replace that happened say it is unsure.
 class FaultFileSystem final : public FileSystem {
 public:
     explicit FaultFileSystem(std::vector<Fault> faults) : m_faults(std::move(faults)) {}
 
     std::unique_ptr<OpenFile> open(const std::filesystem::path& path) override {
         if (take(Step::Open) == Fault::Kind::Fail) return nullptr;
-        std::unique_ptr<OpenFile> real = platformFileSystem().open(path);
-        if (!real) return nullptr;
-        return std::make_unique<File>(*this, std::move(real));
+        return wrap(platformFileSystem().open(path));
     }
 
     std::optional<FileIdentity> identity(const std::filesystem::path& path) override {
         if (take(Step::Identity) == Fault::Kind::Fail) return std::nullopt;
         return platformFileSystem().identity(path);
+    }
+
+    std::unique_ptr<OpenFile> openToReplace(const std::filesystem::path& path) override {
+        if (take(Step::Open) == Fault::Kind::Fail) return nullptr;
+        return wrap(platformFileSystem().openToReplace(path));
+    }
+
+    bool isLink(const std::filesystem::path& path) override { return platformFileSystem().isLink(path); }
+
+    NewFile createBeside(const std::filesystem::path& target) override {
+        if (take(Step::Create) == Fault::Kind::Fail) return {};
+        NewFile made = platformFileSystem().createBeside(target);
+        return {std::move(made.path), wrap(std::move(made.file))};
+    }
+
+    ReplaceResult replace(NewFile& replacement, const std::filesystem::path& target) override {
+        const Fault::Kind kind = take(Step::Replace);
+        if (kind == Fault::Kind::Fail) return ReplaceResult::NotReplaced;
+        auto* const file = dynamic_cast<File*>(replacement.file.get());
+        if (file == nullptr) return ReplaceResult::NotReplaced;
+        NewFile real{replacement.path, file->release()};
+        const ReplaceResult result = platformFileSystem().replace(real, target);
+        replacement.file = wrap(std::move(real.file));
+        return kind == Fault::Kind::Unsure && result == ReplaceResult::Replaced ? ReplaceResult::Unsure : result;
+    }
+
+    bool remove(const std::filesystem::path& path) override {
+        return take(Step::Remove) != Fault::Kind::Fail && platformFileSystem().remove(path);
     }
 
     // Returns how often the step was called.
@@ -94,10 +121,18 @@ private:
             return m_real->status();
         }
 
+        // Hands over the platform's file, leaving this one empty.
+        std::unique_ptr<OpenFile> release() { return std::move(m_real); }
+
     private:
         FaultFileSystem& m_owner;
         std::unique_ptr<OpenFile> m_real;
     };
+
+    std::unique_ptr<OpenFile> wrap(std::unique_ptr<OpenFile> real) {
+        if (!real) return nullptr;
+        return std::make_unique<File>(*this, std::move(real));
+    }
 
     Fault::Kind take(Step step) {
         const int call = ++m_calls[static_cast<std::size_t>(step)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
@@ -77,6 +78,15 @@ public:
 private:
     std::filesystem::path m_former;
 };
+
+// Returns the names of everything in a directory, sorted.
+inline std::vector<std::string> namesIn(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::string fixture(const std::string& name) {
     return readBytes(std::filesystem::path(VARNICK_CORE_FIXTURES) / name);

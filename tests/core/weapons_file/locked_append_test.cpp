@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/platform/file_system.h"
 #include "core/text/encoding.h"
+#include "core/weapons_file/file_lock.h"
 #include "core/weapons_file/result_actions.h"
 #include "tests/core/fault_file_system.h"
 #include "tests/core/test_support.h"
@@ -57,6 +58,10 @@ TEST(LockedAppend, EveryFaultAndInterleavingEndsInTheFilesTrueStateAndOneMessage
     const auto otherReplaces = [&weapons, &replacement] { replaceByRename(weapons, replacement); };
     const auto otherCutsShort = [&weapons] { fs::resize_file(weapons, 4); };
 
+    std::vector<Fault> replacedAtEveryLock;
+    for (int lock = 1; lock <= kLockAttempts; ++lock)
+        replacedAtEveryLock.emplace_back(Step::Lock, lock, Kind::None, otherReplaces);
+
     // A successful addition calls, in order: Open, Lock, Status, Identity, Read (four times: data and end for the
     // encoding pass, again for the YAML pass), Append, Sync, Read (back), Identity; a rollback then calls Status,
     // Truncate, Sync, Status.
@@ -73,10 +78,12 @@ TEST(LockedAppend, EveryFaultAndInterleavingEndsInTheFilesTrueStateAndOneMessage
         {"another program holds the lock", {{Step::Lock, 1, Kind::Busy}}, messages::kAddBusy, former},
         {"lock fails", {{Step::Lock, 1}}, messages::kAddWriteFailed, former},
         {"status after the lock fails", {{Step::Status, 1}}, messages::kAddWriteFailed, former},
-        {"file renamed over between open and lock",
+        {"file renamed over between open and lock: the addition goes to the file at the name",
          {{Step::Lock, 1, Kind::None, otherReplaces}},
-         messages::kAddWriteFailed,
-         replacement},
+         messages::kAddDone,
+         replacement + ours},
+        {"a file renamed over at every lock: the addition gives up as when the lock stays held", replacedAtEveryLock,
+         messages::kAddBusy, replacement},
         {"reading the file fails", {{Step::Read, 1}}, messages::kAddWriteFailed, former},
         {"write fails having written nothing", {{Step::Append, 1}}, messages::kAddWriteFailed, former},
         {"write stops halfway, then fails (size limit, full disk)",
