@@ -78,6 +78,31 @@ inline constexpr KindWords kKindWords[] = {
     {NodeKind::BlockType, "方块ID、方块ID~数据值或方块英文名"},
 };
 
+// A gun opened from a weapons file. %1 is the gun maker's caption, %2 the weapon's name, %3 its file's name.
+inline constexpr std::string_view kOpenedCaption = "%1 - %2 (%3)";
+inline constexpr std::string_view kOpenedReadOnlyCaption = "%1 - %2 (%3,只能查看)";
+inline constexpr std::string_view kLockedField =
+    "文件里这一项的写法(列表、多行文字、锚点等)本软件不能在原处修改:这里只能查看,保存时它原样保留。";
+inline constexpr std::string_view kSaveToolTip =
+    "把改动写回这把枪所在的配置文件:只改动过的项,文件的其他内容一个字节也不变。";
+// %1 is the number of nodes the gun maker has no field for.
+inline constexpr std::string_view kKeptNodesEntry = "其他项(%1)";
+// %1 is why the gun cannot be saved.
+inline constexpr std::string_view kOpenedReadOnly = "这把枪只能查看,不能在这里保存修改:\r\n%1";
+
+// The chooser of a gun to open. %1 and %2 are numbers.
+inline constexpr std::string_view kChooserCount = "共 %1 把枪";
+inline constexpr std::string_view kChooserFiltered = "筛选出 %1 把,共 %2 把";
+inline constexpr std::string_view kChooserInSeveralFiles = "只能查看:几个文件里都有这把枪";
+inline constexpr std::string_view kChooserOtherCharset = "只能查看:文件的编码和服务端读它的编码不同";
+// %1 is a file's name, %2 why the plugin cannot read it.
+inline constexpr std::string_view kChooserUnreadable = "配置文件 %1:%2";
+
+// The list of an opened gun's nodes that the gun maker has no field for.
+inline constexpr std::string_view kKeptNodesNote =
+    "下面这些项在本软件的表单里没有对应的填写处。保存修改时它们原样保留,一个字节也不会改动;"
+    "插件不读的项(例如拼写不对的)在“原因”一栏说明。";
+
 inline constexpr Message kCopied{MessageKind::Success, "已复制!"};
 inline constexpr Message kUnfinished{MessageKind::Failure, "未完成"};
 

@@ -169,27 +169,36 @@ private Q_SLOTS:
     }
 
     // One entry a module with a node the window lacks, in the order of the modules, after every control of the
-    // window's own in the Tab order, each captioned with the module's name and bound; the group fills the free area
-    // under 枪械射击设置 and the window keeps its size.
+    // window's own in the Tab order, each captioned with the module's name and bound, then the buttons that open a
+    // gun of the weapons files, save it and list its other nodes; the group fills the free area under 枪械射击设置
+    // and the window keeps its size.
     void entriesAreTheModulesWithPageNodes() {
         const WindowDef& window = gunMakerWindow();
         QCOMPARE(window.width, 940);
         QCOMPARE(window.height, 561);
         const ControlDef* group = nullptr;
-        std::vector<std::string_view> entries;  // in creation order
+        std::vector<std::string_view> children;  // in creation order
         for (auto record = window.controls.rbegin(); record != window.controls.rend(); ++record) {
             if (record->kind == ControlKind::GroupBox && record->text == kEntriesGroupCaption) group = &*record;
-            if (group != nullptr && record->parent == group->name) entries.push_back(record->name);
+            if (group != nullptr && record->parent == group->name) children.push_back(record->name);
         }
         QVERIFY(group != nullptr);
         QCOMPARE(group->geometry.left, 0);
         QCOMPARE(group->geometry.top, 312);
         QCOMPARE(group->geometry.width, 560);
         QCOMPARE(group->geometry.height, 152);
-        // Created after the window's own 60 controls: the group first, then its entries.
-        QCOMPARE(window.controls.size(), std::size_t{61} + entries.size());
-        QCOMPARE(window.controls[entries.size()].name, group->name);
+        // Created after the window's own 60 controls: the group first, then what it holds.
+        QCOMPARE(window.controls.size(), std::size_t{61} + children.size());
+        QCOMPARE(window.controls[children.size()].name, group->name);
 
+        const std::vector<std::string_view> buttons{"按钮_打开", "按钮_保存", "按钮_其他项"};
+        QVERIFY(children.size() > buttons.size());
+        const std::vector<std::string_view> entries(children.begin(), children.end() - buttons.size());
+        QCOMPARE(std::vector<std::string_view>(children.end() - buttons.size(), children.end()), buttons);
+        for (std::string_view button : buttons) {
+            QCOMPARE(testing::controlNamed(window, button)->kind, ControlKind::Button);
+            QVERIFY(!testing::controlNamed(window, button)->showsState);
+        }
         QCOMPARE(entries, modulesWithPageNodes());
         QCOMPARE(modulesWithPages(), modulesWithPageNodes());
         for (std::string_view entry : entries) {

@@ -632,9 +632,11 @@ private Q_SLOTS:
                                u"编辑框_后坐力"_qs,   u"编辑框_子弹精准"_qs, u"按钮4"_qs,           u"选择框_双枪1"_qs,
                                u"组合框_开火方式"_qs, u"编辑框_开火间隔"_qs};
         QTest::addColumn<int>("mode");
-        // The entries of 更多模块 come last, in reading order.
+        // The entries of 更多模块 come last, in reading order, then its button that opens a gun (保存修改 takes
+        // input only while an opened gun is shown, 其他项 shows only then).
         QStringList entries;
         for (std::string_view module : modulesWithPages()) entries << toQString(module);
+        entries << u"按钮_打开"_qs;
         QTest::newRow("as opened, wrapping round")
             << QStringList{} << (base + entries + QStringList{base.first()}) << 0;
         QStringList ammo = base;

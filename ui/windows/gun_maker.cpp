@@ -1,13 +1,23 @@
 #include "ui/windows/gun_maker.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "core/definitions/gun_definition.h"
+#include "core/platform/file_system.h"
+#include "core/plugin/plugin_values.h"
+#include "core/plugin/server_version.h"
 #include "core/weapons_file/result_actions.h"
+#include "core/weapons_file/weapon_save.h"
 #include "ui/texts.h"
 #include "ui/toolkit/window.h"
+#include "ui/windows/kept_nodes.h"
 #include "ui/windows/module_page.h"
+#include "ui/windows/weapon_chooser.h"
 
 namespace varnick::ui {
 namespace {
@@ -28,26 +38,29 @@ constexpr std::string_view kModulesGroup = "分组框7";
 // clang-format off
 constexpr ControlDef kControls[] = {
     //           name                            parent     left  top  width height  content
-    button     ("Extras",                       "分组框7", {448, 116, 104,  28}, "附加功能").showingState(),
-    button     ("Explosions",                   "分组框7", {338, 116, 104,  28}, "爆炸").showingState(),
-    button     ("Shrapnel",                     "分组框7", {228, 116, 104,  28}, "爆炸碎片").showingState(),
-    button     ("Potion_Effects",               "分组框7", {118, 116, 104,  28}, "药水效果").showingState(),
-    button     ("Fireworks",                    "分组框7", {  8, 116, 104,  28}, "烟花").showingState(),
-    button     ("Particles",                    "分组框7", {448,  84, 104,  28}, "粒子效果").showingState(),
-    button     ("Damage_Based_On_Flight_Time",  "分组框7", {338,  84, 104,  28}, "飞行时间加伤").showingState(),
-    button     ("Hit_Events",                   "分组框7", {228,  84, 104,  28}, "命中提示").showingState(),
-    button     ("Critical_Hits",                "分组框7", {118,  84, 104,  28}, "暴击").showingState(),
-    button     ("Backstab",                     "分组框7", {  8,  84, 104,  28}, "背刺").showingState(),
-    button     ("Headshot",                     "分组框7", {448,  52, 104,  28}, "爆头").showingState(),
-    button     ("Abilities",                    "分组框7", {338,  52, 104,  28}, "特殊能力").showingState(),
-    button     ("Firearm_Action",               "分组框7", {228,  52, 104,  28}, "枪械动作").showingState(),
-    button     ("Reload",                       "分组框7", {118,  52, 104,  28}, "换弹").showingState(),
-    button     ("Ammo",                         "分组框7", {  8,  52, 104,  28}, "弹药").showingState(),
-    button     ("Scope",                        "分组框7", {448,  20, 104,  28}, "瞄准镜").showingState(),
-    button     ("Sneak",                        "分组框7", {338,  20, 104,  28}, "潜行").showingState(),
-    button     ("Shooting",                     "分组框7", {228,  20, 104,  28}, "射击").showingState(),
-    button     ("SignShops",                    "分组框7", {118,  20, 104,  28}, "告示牌商店").showingState(),
-    button     ("Item_Information",             "分组框7", {  8,  20, 104,  28}, "物品信息").showingState(),
+    button     ("按钮_其他项",                  "分组框7", {448, 118, 104,  24}, "其他项").hidden(),
+    button     ("按钮_保存",                    "分组框7", {228, 118, 214,  24}, "保存修改").disabled(),
+    button     ("按钮_打开",                    "分组框7", {  8, 118, 214,  24}, "打开已有的枪"),
+    button     ("Extras",                       "分组框7", {448,  93, 104,  22}, "附加功能").showingState(),
+    button     ("Explosions",                   "分组框7", {338,  93, 104,  22}, "爆炸").showingState(),
+    button     ("Shrapnel",                     "分组框7", {228,  93, 104,  22}, "爆炸碎片").showingState(),
+    button     ("Potion_Effects",               "分组框7", {118,  93, 104,  22}, "药水效果").showingState(),
+    button     ("Fireworks",                    "分组框7", {  8,  93, 104,  22}, "烟花").showingState(),
+    button     ("Particles",                    "分组框7", {448,  68, 104,  22}, "粒子效果").showingState(),
+    button     ("Damage_Based_On_Flight_Time",  "分组框7", {338,  68, 104,  22}, "飞行时间加伤").showingState(),
+    button     ("Hit_Events",                   "分组框7", {228,  68, 104,  22}, "命中提示").showingState(),
+    button     ("Critical_Hits",                "分组框7", {118,  68, 104,  22}, "暴击").showingState(),
+    button     ("Backstab",                     "分组框7", {  8,  68, 104,  22}, "背刺").showingState(),
+    button     ("Headshot",                     "分组框7", {448,  43, 104,  22}, "爆头").showingState(),
+    button     ("Abilities",                    "分组框7", {338,  43, 104,  22}, "特殊能力").showingState(),
+    button     ("Firearm_Action",               "分组框7", {228,  43, 104,  22}, "枪械动作").showingState(),
+    button     ("Reload",                       "分组框7", {118,  43, 104,  22}, "换弹").showingState(),
+    button     ("Ammo",                         "分组框7", {  8,  43, 104,  22}, "弹药").showingState(),
+    button     ("Scope",                        "分组框7", {448,  18, 104,  22}, "瞄准镜").showingState(),
+    button     ("Sneak",                        "分组框7", {338,  18, 104,  22}, "潜行").showingState(),
+    button     ("Shooting",                     "分组框7", {228,  18, 104,  22}, "射击").showingState(),
+    button     ("SignShops",                    "分组框7", {118,  18, 104,  22}, "告示牌商店").showingState(),
+    button     ("Item_Information",             "分组框7", {  8,  18, 104,  22}, "物品信息").showingState(),
     groupBox   ("分组框7",                                 {  0, 312, 560, 152}, "更多模块"),
     editBox    ("编辑框_点射间隔",              "分组框6", {272,  88,  88,  16}, "2").disabled(),
     transLabel ("透明标签24",                   "分组框6", {184,  88,  88,  16}, "点射间隔[tick]"),
@@ -150,14 +163,92 @@ constexpr GunOptionTie kTies[] = {
 };
 // clang-format on
 
+// The gun opened into the gun maker from a weapons file, while it shows one, and which of the window's fields took no
+// input once it was shown (by field of kFields).
+struct OpenedGunState {
+    std::optional<OpenedWeapon> weapon;
+    std::vector<bool> disabledAtOpening;
+};
+
+OpenedGunState& openedState() {
+    static OpenedGunState state;
+    return state;
+}
+
+const ControlDef& controlDef(std::string_view name) {
+    return *std::find_if(std::begin(kControls), std::end(kControls),
+                         [name](const ControlDef& control) { return control.name == name; });
+}
+
+// The fire mode a record gives, by the index of its item, or -1 when it switches on more than one.
+int fireModeOf(const GunValues& values) {
+    int mode = 0;
+    for (std::size_t item = 0; item < std::size(kFireModeSwitches); ++item) {
+        if (kFireModeSwitches[item].empty() || !values.isOn(kFireModeSwitches[item])) continue;
+        if (mode != 0) return -1;
+        mode = static_cast<int>(item);
+    }
+    return mode;
+}
+
+// Shows a value in a combo box: its item, none for an empty value, or the value as it stands.
+void showComboValue(Window& window, const ControlDef& control, std::string_view value) {
+    const auto item = std::find(control.items.begin(), control.items.end(), value);
+    if (item != control.items.end()) {
+        window.setComboIndex(control.name, static_cast<int>(item - control.items.begin()));
+    } else if (value.empty()) {
+        window.setComboIndex(control.name, -1);
+    } else {
+        window.setComboText(control.name, value);
+    }
+}
+
+// Marks each field of the window whose opened value the plugin misreads, while it still holds that value; the fire
+// mode also when the file switches on both of its modules.
+void showMarks(Window& window) {
+    const OpenedGunState& state = openedState();
+    const GunValues record = savedGunRecord(window);
+    for (const GunField& field : kFields) {
+        std::string reason;
+        if (field.switches.empty()) {
+            reason = openedMark(*findGunNode(field.path), record[field.path]);
+        } else {
+            for (std::string_view path : field.switches) {
+                if (!path.empty() && reason.empty()) reason = openedMark(*findGunNode(path), record[path]);
+            }
+            if (reason.empty() && state.weapon && window.comboIndex(field.control) < 0) {
+                reason = fillParts(messages::values::kAutomaticWithBursts,
+                                   {nodeLabel(*findGunNode(kFireModeSwitches[kFullyAutomatic]))});
+            }
+        }
+        window.setMark(field.control, reason);
+    }
+}
+
+// The fields that take input as the options and the fire mode stand, then the modules' states, and an opened gun's
+// marks.
+void showFieldStates(Window& window) {
+    window.setEnabled("编辑框_子弹ID", window.isChecked("选择框1"));
+    window.setEnabled("编辑框5", window.isChecked("选择框2"));
+    // The fire mode's fields take input only while it is chosen, and the shot delay not on a fully automatic gun,
+    // which the plugin would refuse to fire with one; every text stays.
+    const int mode = window.comboIndex("组合框_开火方式");
+    window.setEnabled("编辑框_开火间隔", mode != kFullyAutomatic);
+    window.setEnabled("编辑框_射速", mode == kFullyAutomatic);
+    for (const char* field : {"编辑框_点射发数", "编辑框_点射间隔"}) window.setEnabled(field, mode == kBursts);
+    showModuleStates(window);
+    if (openedState().weapon) showMarks(window);
+}
+
 bool doNothing(Window&, const Event&) {
     return true;
 }
 
 bool onCreated(Window& window, const Event&) {
     gunMakerPageValues() = GunValues();
+    openedState() = OpenedGunState();
     for (const ControlDef& entry : kControls) {
-        if (entry.parent == kModulesGroup) {
+        if (entry.parent == kModulesGroup && entry.showsState) {
             const GunModule* module = findGunModule(entry.name);
             window.setToolTip(entry.name, module != nullptr ? module->summary : std::string_view());
         }
@@ -189,35 +280,61 @@ bool onAdd(Window& window, const Event&) {
 }
 
 // An option's fields take input only while the option is on; their text stays either way.
-bool onAmmoOption(Window& window, const Event& event) {
+bool onOption(Window& window, const Event& event) {
     const bool on = window.isChecked(event.control);
     for (const GunOptionTie& tie : kTies) {
         if (tie.option == event.control) gunMakerPageValues().setOn(tie.path, on);
     }
-    window.setEnabled("编辑框_子弹ID", on);
-    showModuleStates(window);
+    showFieldStates(window);
     return true;
 }
 
-bool onScopeOption(Window& window, const Event&) {
-    window.setEnabled("编辑框5", window.isChecked("选择框2"));
-    showModuleStates(window);
-    return true;
-}
-
-// The fire mode's fields take input only while it is chosen, and the shot delay not on a fully automatic gun, which
-// the plugin would refuse to fire with one; every text stays.
 bool onFireMode(Window& window, const Event&) {
-    const int mode = window.comboIndex("组合框_开火方式");
-    window.setEnabled("编辑框_开火间隔", mode != kFullyAutomatic);
-    window.setEnabled("编辑框_射速", mode == kFullyAutomatic);
-    for (const char* field : {"编辑框_点射发数", "编辑框_点射间隔"}) window.setEnabled(field, mode == kBursts);
-    showModuleStates(window);
+    showFieldStates(window);
+    return true;
+}
+
+// An opened gun's field loses its mark once it no longer holds the value the plugin misreads.
+bool onFieldEdited(Window& window, const Event&) {
+    if (openedState().weapon) showMarks(window);
     return true;
 }
 
 bool onAttachment(Window&, const Event&) {
     showMessage(texts::kUnfinished);
+    return true;
+}
+
+bool onOpenExisting(Window& window, const Event&) {
+    openWeaponChooser(window);
+    return true;
+}
+
+// Opens the saved weapon afresh from its file, so that the next save starts from the bytes the file now holds.
+void reopenSaved(Window& window, const ServerFacts& server, std::string_view name) {
+    const std::filesystem::path file = openedState().weapon->file;
+    const WeaponListing listing = listWeapons(file.parent_path(), server);
+    const auto listed = std::find_if(listing.weapons.begin(), listing.weapons.end(), [&](const ListedWeapon& weapon) {
+        return weapon.file == file && weapon.name == name;
+    });
+    if (listed == listing.weapons.end()) return;
+    std::variant<OpenedWeapon, OwnedMessage> reopened = openWeapon(listing, *listed, server);
+    if (auto* weapon = std::get_if<OpenedWeapon>(&reopened)) showOpenedGun(window, std::move(*weapon));
+}
+
+bool onSave(Window& window, const Event&) {
+    const OpenedGunState& state = openedState();
+    if (!state.weapon) return true;
+    const ServerFacts server = findServer(".");
+    const GunValues record = savedGunRecord(window);
+    const OwnedMessage outcome = saveWeapon(*state.weapon, record, platformFileSystem(), server);
+    showMessage(outcome.view());
+    if (outcome.kind == MessageKind::Success && window.isOpen()) reopenSaved(window, server, record[""]);
+    return true;
+}
+
+bool onKeptNodes(Window& window, const Event&) {
+    openKeptNodes(window);
     return true;
 }
 
@@ -228,11 +345,33 @@ constexpr Binding kBindings[] = {
     {"按钮1",             kEventMain,  onGenerate},
     {"按钮2",             kEventMain,  onCopy},
     {"按钮3",             kEventMain,  onAdd},
-    {"选择框1",           kEventMain,  onAmmoOption},
-    {"选择框2",           kEventMain,  onScopeOption},
-    {"选择框_双枪",       kEventMain,  doNothing},
+    {"选择框1",           kEventMain,  onOption},
+    {"选择框2",           kEventMain,  onOption},
+    {"选择框_双枪",       kEventMain,  onOption},
     {"组合框_开火方式",   kEventMain,  onFireMode},
+    {"组合框1",           kEventMain,  onFieldEdited},
+    {"编辑框_名称",       kEventMain,  onFieldEdited},
+    {"编辑框_手持名称",   kEventMain,  onFieldEdited},
+    {"编辑框_枪械ID",     kEventMain,  onFieldEdited},
+    {"编辑框_介绍",       kEventMain,  onFieldEdited},
+    {"编辑框_后坐力",     kEventMain,  onFieldEdited},
+    {"编辑框_射出数量",   kEventMain,  onFieldEdited},
+    {"编辑框_威力",       kEventMain,  onFieldEdited},
+    {"编辑框_射程",       kEventMain,  onFieldEdited},
+    {"编辑框_子弹精准",   kEventMain,  onFieldEdited},
+    {"编辑框4",           kEventMain,  onFieldEdited},
+    {"编辑框5",           kEventMain,  onFieldEdited},
+    {"编辑框_子弹ID",     kEventMain,  onFieldEdited},
+    {"编辑框_子弹数量",   kEventMain,  onFieldEdited},
+    {"编辑框_换弹时间",   kEventMain,  onFieldEdited},
+    {"编辑框_开火间隔",   kEventMain,  onFieldEdited},
+    {"编辑框_射速",       kEventMain,  onFieldEdited},
+    {"编辑框_点射发数",   kEventMain,  onFieldEdited},
+    {"编辑框_点射间隔",   kEventMain,  onFieldEdited},
     {"按钮4",             kEventMain,  onAttachment},
+    {"按钮_打开",         kEventMain,  onOpenExisting},
+    {"按钮_保存",         kEventMain,  onSave},
+    {"按钮_其他项",       kEventMain,  onKeptNodes},
     {"编辑框_结果",       kEventMain,  doNothing},
     {"Item_Information",  kEventMain,  onModuleEntry},
     {"SignShops",         kEventMain,  onModuleEntry},
@@ -294,7 +433,9 @@ void showModuleStates(Window& window) {
     }
     const GunValues shown = readGunMaker(window);
     for (const ControlDef& entry : kControls) {
-        if (entry.parent == kModulesGroup) window.setChecked(entry.name, writesModule(shown, entry.name));
+        if (entry.parent == kModulesGroup && entry.showsState) {
+            window.setChecked(entry.name, writesModule(shown, entry.name));
+        }
     }
     followModuleSwitches(shown);
 }
@@ -306,6 +447,8 @@ GunValues readGunMaker(const Window& window) {
         const bool enabled = window.isEnabled(field.control);
         if (!field.switches.empty()) {
             const int current = window.comboIndex(field.control);
+            // A combo box showing a text outside its items shows a file's switches as they are; they stay so.
+            if (current < 0 && !window.text(field.control).empty()) continue;
             for (std::size_t item = 0; item < field.switches.size(); ++item) {
                 if (!field.switches[item].empty()) {
                     values.setOn(field.switches[item], enabled && current == static_cast<int>(item));
@@ -323,6 +466,118 @@ GunValues readGunMaker(const Window& window) {
         }
     }
     return values;
+}
+
+bool checkRowOn(const GunNode& node, std::string_view text) {
+    return node.kind == NodeKind::Presence ? !text.empty() : isYamlTrue(text);
+}
+
+std::string checkRowText(const GunNode& node, bool on) {
+    const OpenedGunState& state = openedState();
+    if (state.weapon) {
+        const std::string& opened = state.weapon->values.of(node);
+        if (checkRowOn(node, opened) == on) return opened;
+    }
+    return on ? "true" : "";
+}
+
+const OpenedWeapon* openedGun() {
+    const OpenedGunState& state = openedState();
+    return state.weapon ? &*state.weapon : nullptr;
+}
+
+std::string openedMark(const GunNode& node, std::string_view text) {
+    const OpenedWeapon* gun = openedGun();
+    if (gun == nullptr) return {};
+    const std::size_t row = nodeIndex(node);
+    if (gun->values.at(row) != text) return {};
+    for (const OpenedWeapon::Mark& mark : gun->marks) {
+        if (mark.row == row) return mark.reason;
+    }
+    return {};
+}
+
+bool openedLocked(const GunNode& node) {
+    const OpenedWeapon* gun = openedGun();
+    const std::size_t row = nodeIndex(node);
+    return gun != nullptr && row < gun->locked.size() && gun->locked[row];
+}
+
+GunValues savedGunRecord(const Window& window) {
+    GunValues values = readGunMaker(window);
+    const OpenedGunState& state = openedState();
+    if (!state.weapon) return values;
+    const GunValues& opened = state.weapon->values;
+    for (std::size_t field = 0; field < std::size(kFields); ++field) {
+        const GunField& bound = kFields[field];
+        // A field that took no input once the gun was shown, and takes none now, is no change of the user's.
+        if (bound.switches.empty() && field < state.disabledAtOpening.size() && state.disabledAtOpening[field] &&
+            !window.isEnabled(bound.control)) {
+            values[bound.path] = opened[bound.path];
+        }
+    }
+    for (const GunNode& node : gunNodes()) {
+        if (openedLocked(node)) {
+            // Its field is read-only, and a line edit cannot hold every text a file gives (its line breaks).
+            values[node.path] = opened.of(node);
+        } else if (node.kind == NodeKind::TrueFalse || node.kind == NodeKind::Presence) {
+            values[node.path] = checkRowText(node, checkRowOn(node, values.of(node)));
+        }
+    }
+    return values;
+}
+
+void showOpenedGun(Window& window, OpenedWeapon opened) {
+    OpenedGunState& state = openedState();
+    state = OpenedGunState{std::move(opened), {}};
+    const OpenedWeapon& gun = *state.weapon;
+    gunMakerPageValues() = gun.values;
+    for (const GunField& field : kFields) {
+        const ControlDef& control = controlDef(field.control);
+        bool locked = false;
+        if (!field.switches.empty()) {
+            const int mode = fireModeOf(gun.values);
+            if (mode < 0) {
+                std::string both;
+                for (std::size_t item = 0; item < std::size(kFireModes); ++item) {
+                    if (!kFireModeSwitches[item].empty() && gun.values.isOn(kFireModeSwitches[item])) {
+                        both += both.empty() ? std::string(kFireModes[item]) : "+" + std::string(kFireModes[item]);
+                    }
+                }
+                window.setComboText(field.control, both);
+            } else {
+                window.setComboIndex(field.control, mode);
+            }
+            for (std::string_view path : field.switches)
+                locked = locked || (!path.empty() && openedLocked(*findGunNode(path)));
+        } else {
+            const GunNode& node = *findGunNode(field.path);
+            const std::string& value = gun.values.of(node);
+            if (control.kind == ControlKind::CheckBox) {
+                window.setChecked(field.control, checkRowOn(node, value));
+            } else if (control.kind == ControlKind::ComboBox) {
+                showComboValue(window, control, value);
+            } else {
+                window.setText(field.control, value);
+            }
+            locked = openedLocked(node);
+        }
+        window.setReadOnly(field.control, locked);
+        window.setToolTip(field.control, locked ? texts::kLockedField : std::string_view());
+    }
+    showFieldStates(window);
+    for (const GunField& field : kFields) state.disabledAtOpening.push_back(!window.isEnabled(field.control));
+    showMarks(window);
+    showRecordOnPages();
+
+    const std::u8string file = gun.file.filename().u8string();
+    window.setCaption(fillParts(gun.readOnly ? texts::kOpenedReadOnlyCaption : texts::kOpenedCaption,
+                                {gunMakerWindow().caption, gun.values[""], std::string(file.begin(), file.end())}));
+    window.setEnabled("按钮_保存", true);
+    window.setToolTip("按钮_保存", gun.readOnly ? std::string_view(*gun.readOnly) : texts::kSaveToolTip);
+    window.setVisible("按钮_其他项", !gun.kept.empty());
+    window.setText("按钮_其他项", fillParts(texts::kKeptNodesEntry, {std::to_string(gun.kept.size())}));
+    showKeptNodes();
 }
 
 }  // namespace varnick::ui

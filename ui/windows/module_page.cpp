@@ -230,32 +230,60 @@ GunValues currentRecord() {
     return gun != nullptr ? readGunMaker(*gun) : gunMakerPageValues();
 }
 
-// Each opening shows what the gun maker's record holds, not the rows' starting values.
-bool onPageCreated(Window& page, const Event&) {
+// The tooltip a page's record gives a field.
+std::string_view recordToolTip(const Window& page, std::string_view name) {
+    for (const ControlDef& control : page.definition().controls) {
+        if (control.name == name) return control.toolTip;
+    }
+    return {};
+}
+
+// Shows what the gun maker's record holds on a page, and an opened gun's marks and locked rows.
+void showRecord(Window& page) {
     const GunValues& values = gunMakerPageValues();
     for (const GunNode* node : fieldsOf(page)) {
         const std::string& value = values.of(*node);
         if (isCheckRow(*node)) {
-            page.setChecked(node->path, isYamlTrue(value));
+            page.setChecked(node->path, checkRowOn(*node, value));
         } else if (node->kind == NodeKind::Choice) {
             const auto chosen = std::find(node->choices.begin(), node->choices.end(), value);
-            page.setComboIndex(node->path,
-                               chosen == node->choices.end() ? -1 : static_cast<int>(chosen - node->choices.begin()));
+            if (chosen != node->choices.end()) {
+                page.setComboIndex(node->path, static_cast<int>(chosen - node->choices.begin()));
+            } else if (value.empty()) {
+                page.setComboIndex(node->path, -1);
+            } else {
+                page.setComboText(node->path, value);  // a file's value outside the list, until another is chosen
+            }
         } else if (page.text(node->path) != value) {
             // A box made with the value it holds is left as it is: setting it again would only fire its event.
             page.setText(node->path, value);
         }
+        const bool locked = openedLocked(*node);
+        if (locked || page.isReadOnly(node->path)) {
+            page.setReadOnly(node->path, locked);
+            page.setToolTip(node->path, locked ? std::string(texts::kLockedField) + "\n\n" +
+                                                     std::string(recordToolTip(page, node->path))
+                                               : std::string(recordToolTip(page, node->path)));
+        }
+        page.setMark(node->path, openedMark(*node, value));
     }
     followModuleSwitch(page, currentRecord());
+}
+
+// Each opening shows what the gun maker's record holds, not the rows' starting values.
+bool onPageCreated(Window& page, const Event&) {
+    showRecord(page);
     return true;
 }
 
-// A field's value goes into the gun maker's record as it changes.
+// A field's value goes into the gun maker's record as it changes; an opened gun's field loses its mark once it no
+// longer holds the value the plugin misreads.
 bool onPageField(Window& page, const Event& event) {
     const GunNode* node = findGunNode(event.control);
     if (node == nullptr) return true;
     const std::string value =
-        isCheckRow(*node) ? std::string(page.isChecked(node->path) ? "true" : "") : page.text(node->path);
+        isCheckRow(*node) ? checkRowText(*node, page.isChecked(node->path)) : page.text(node->path);
+    page.setMark(node->path, openedMark(*node, value));
     std::string& held = gunMakerPageValues()[node->path];
     if (held == value) return true;
     held = value;
@@ -292,6 +320,12 @@ const WindowDef* modulePageWindow(std::string_view moduleKey) {
     const std::vector<const GunNode*> rows = pageRows(moduleKey);
     if (module == nullptr || rows.empty()) return nullptr;
     return &builtPages().emplace(module->key, buildPage(*module, rows)).first->second->definition();
+}
+
+void showRecordOnPages() {
+    for (const auto& [module, page] : builtPages()) {
+        if (Window* open = liveWindow(page->definition())) showRecord(*open);
+    }
 }
 
 void followModuleSwitches(const GunValues& record) {

@@ -34,6 +34,10 @@ bool openModulePage(std::string_view moduleKey, Window& gunMaker);
 // take input (only while the module is on; their text stays either way).
 void followModuleSwitch(Window& page, const GunValues& record);
 
+// Shows on every open page what the gun maker's record holds, with an opened gun's marks and locked rows, as a page
+// shows it when it opens.
+void showRecordOnPages();
+
 // Shows a gun record on every open page, as followModuleSwitch does.
 void followModuleSwitches(const GunValues& record);
 
