@@ -124,8 +124,8 @@ constexpr Field kGunFields[] = {
 };
 constexpr Field kFireFields[] = {{"", true}, {"10", false}, {"3", false}, {"2", false}};
 
-// 81 widgets: 7 group boxes, 24 labels, 18 line edits, 2 plain-text edits, 4 check boxes, 2 combo boxes, 4 buttons,
-// and 20 checkable buttons for the modules' entries, each with a tooltip.
+// 84 widgets: 7 group boxes, 24 labels, 18 line edits, 2 plain-text edits, 4 check boxes, 2 combo boxes, 7 buttons
+// (one disabled, one hidden), and 20 checkable buttons for the modules' entries, each with a tooltip.
 void openGunMaker() {
     QWidget* window = newWindow(varnick::bench::kBaselineGunMakerTitle, 940, 561);
     QGroupBox* basic = groupBox(window, 0, 0, 312, 112);
@@ -161,17 +161,25 @@ void openGunMaker() {
     (new QPushButton(text("加入到配置文件"), result))->setGeometry(192, 368, 176, 32);
     (new QPushButton(text("附件"), extra))->setGeometry(8, 168, 232, 24);
     (new QPushButton(text("做好了?点我生成!"), window))->setGeometry(0, 464, 560, 64);
-    // The modules' entries: five columns of four, each showing whether the gun has its module.
+    // The modules' entries: five columns of four, each showing whether the gun has its module; under them the
+    // buttons that open a gun of the weapons files, save it (no input before) and list its other nodes (hidden).
     QGroupBox* modules = groupBox(window, 0, 312, 560, 152);
     for (int i = 0; i < 20; ++i) {
         auto* entry = new QPushButton(text("模块") + QString::number(i), modules);
         entry->setCheckable(true);
         entry->setChecked(i == 0 || i == 2);
-        entry->setGeometry(8 + 110 * (i % 5), 20 + 32 * (i / 5), 104, 28);
+        entry->setGeometry(8 + 110 * (i % 5), 18 + 25 * (i / 5), 104, 22);
         entry->setToolTip(text("这个模块做什么:一行说明,在鼠标停在按钮上时显示。"));
         // The entry in Explosions' place opens the form of its page.
         if (i == 18) QObject::connect(entry, &QPushButton::clicked, openLargestPage);
     }
+    (new QPushButton(text("打开已有的枪"), modules))->setGeometry(8, 118, 214, 24);
+    auto* save = new QPushButton(text("保存修改"), modules);
+    save->setGeometry(228, 118, 214, 24);
+    save->setEnabled(false);
+    auto* others = new QPushButton(text("其他项"), modules);
+    others->setGeometry(448, 118, 104, 24);
+    others->hide();
     window->show();
 }
 

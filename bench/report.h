@@ -27,4 +27,14 @@ inline void printRow(const std::string& figure, double varnick, double baseline,
     std::fflush(stdout);
 }
 
+// Prints one figure of Varnick's own that has no baseline: its median, the goal and whether it was met (nothing for a
+// figure shown for information only), with an optional note.
+inline void printFigure(const std::string& figure, double varnick, const std::string& goal, std::optional<bool> met,
+                        const std::string& note = {}) {
+    const char* result = !met ? "-" : *met ? "met" : "MISSED";
+    std::printf("%-40s %12.2f %12s %7s %-18s %s%s\n", figure.c_str(), varnick, "-", "-", goal.c_str(), result,
+                note.empty() ? "" : (" (" + note + ")").c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace varnick::bench

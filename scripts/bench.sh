@@ -95,4 +95,6 @@ fi
 echo "machine: $(nproc) CPUs, ${cpu:-unknown CPU}, $memory memory; $runs runs per figure, medians; display $DISPLAY"
 printf '%-40s %12s %12s %7s %-18s %s\n' figure varnick baseline ratio goal result
 "$build/bench/varnick_bench_ui" --runs "$runs" "$build/ui/varnick" "$build/bench/varnick_baseline"
+"$build/bench/varnick_bench_chooser" --runs "$runs" "$build/ui/varnick" \
+    "$root/tests/core/fixtures/real_weapons/flyingpigsx-plugins_defaultWeapons.yml" "$work"
 "$build/bench/varnick_bench_file" --runs "$runs" "$build/bench-files"

@@ -22,12 +22,18 @@ x_start() {
     export DISPLAY=":$(head -n 1 "$dir/display")"
 }
 
+# Prints a window title as a pattern that xdotool's search matches against that exact text only: brackets, dots
+# and the like stand for themselves.
+x_title_pattern() {
+    printf '^%s$' "$(sed 's/[][\\.*^$()+?{}|]/\\&/g' <<<"$1")"
+}
+
 # Waits for a visible window whose title is exactly the given text, of a process (by default x_program_pid);
 # prints its id. Windows of a copy that has just been ended may linger until the X server has seen it go, so
 # only the one process's windows count.
 x_wait_window() {
     local title=$1 pid=${2:-$x_program_pid} id
-    id=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null |
+    id=$(timeout 60 xdotool search --sync --all --onlyvisible --pid "$pid" --name "$(x_title_pattern "$title")" 2>/dev/null |
         head -n 1) || true
     if [[ -z $id ]]; then
         echo "no window titled [$title] of process $pid appeared" >&2
@@ -40,7 +46,7 @@ x_wait_window() {
 # Prints how many visible windows of a process (by default x_program_pid) carry exactly the given title.
 x_count_windows() {
     local title=$1 pid=${2:-$x_program_pid}
-    { xdotool search --all --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null || true; } | wc -l
+    { xdotool search --all --onlyvisible --pid "$pid" --name "$(x_title_pattern "$title")" 2>/dev/null || true; } | wc -l
 }
 
 # Succeeds when no visible window of a process (by default x_program_pid) carries exactly the given title.
