@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots (docs/*.png) of a built tree under a private Xvfb: the main menu, the two makers
-# after generating, the page of the Explosions module with a few values typed, and a success and a refusal message
-# box. Needs nothing beyond what the test command installs.
+# after generating, the page of the Explosions module with a few values typed, a success and a refusal message box,
+# and, once the server has weapons files (real servers' files of the core tests), the chooser of a gun to open and
+# a gun opened from them. Needs nothing beyond what the test command installs.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (a tree built with the tests, default build-test)
 set -euo pipefail
 
@@ -92,3 +93,18 @@ x_keys "$menu" Tab Tab Tab Tab Tab space
 thrower=$(x_wait_window "Varnick - 投掷型武器制作")
 x_click "$thrower" throwable_maker 按钮1
 shoot "$thrower" throwable_maker.png
+
+# Weapons files of real servers, and a gun of theirs with a value the plugin misreads (MP5's recoil of 0.5).
+real=$root/tests/core/fixtures/real_weapons
+mkdir -p "$work/server/plugins/CrackShot/weapons"
+cp "$real/Derplord3264-cherryvmp_defaultWeapons.yml" "$work/server/plugins/CrackShot/weapons/defaultWeapons.yml"
+cp "$real/therladbsgh-economy_newWeapons.yml" "$work/server/plugins/CrackShot/weapons/newWeapons.yml"
+cp "$real/whallin-cubed-survival_defaultExplosives.yml" "$work/server/plugins/CrackShot/weapons/defaultExplosives.yml"
+x_click "$gun" gun_maker 按钮_打开
+chooser=$(x_wait_window "Varnick - 打开已有的枪")
+shoot "$chooser" chooser.png
+x_keys "$chooser" m p 5 Tab Return
+wait_until 20 x_gone "$chooser"
+x_wait_window "Varnick - 枪械制作 - MP5 (defaultWeapons.yml)" >/dev/null
+x_click "$gun" gun_maker 编辑框_后坐力
+shoot "$gun" opened_gun.png

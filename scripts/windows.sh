@@ -261,7 +261,7 @@ make_package() {
 
 run_tests() {
     local test failed=0
-    for test in core ui startup drawing makers; do
+    for test in core ui startup drawing makers opened_gun; do
         echo "windows: test $test"
         VARNICK_WINDOWS_ZIP=$dist_dir/varnick-windows-x64.zip \
             VARNICK_CORE_TESTS_EXE=$build_dir/tests/core/varnick_core_tests.exe \

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -28,6 +30,7 @@
 #include "ui/app/library_loader.h"
 #include "ui/app/skin.h"
 #include "ui/texts.h"
+#include "ui/toolkit/controls.h"
 #include "ui/toolkit/window.h"
 #include "ui/windows/gun_maker.h"
 #include "ui/windows/kept_nodes.h"
@@ -120,6 +123,7 @@ private:
     QTemporaryDir m_programDirectory;
     QTemporaryDir m_server;
     QString m_startDirectory;
+    fs::path m_realWeapons;  // made absolute before the server directory becomes the current one
     std::unique_ptr<testing::RecordingPresenter> m_presenter;
 
     Window& openGunMaker() {
@@ -188,6 +192,7 @@ private Q_SLOTS:
         QVERIFY(attachSkin(m_programDirectory.path().toStdString()));
         QVERIFY(m_server.isValid());
         m_startDirectory = QDir::currentPath();
+        m_realWeapons = fs::absolute(VARNICK_REAL_WEAPONS);
         QVERIFY(QDir::setCurrent(m_server.path()));
     }
 
@@ -515,9 +520,43 @@ private Q_SLOTS:
         QCOMPARE(readWeapons("a.yml"), std::string("Gun2:\n  Shooting:\n    Projectile_Damage: 4\n"));
     }
 
+    // Measured with the real font in the skin's look: the chooser's and the other nodes' list's labels, buttons and
+    // column titles fit where they are drawn.
+    void chooserAndKeptNodesTextsFit() {
+        writeWeapons("w.yml", std::string(kAk47));
+        Window& gun = openGunMaker();
+        openThroughChooser(gun, "w.yml", "AK-47");
+        click(gun, "按钮_其他项");
+        std::vector<Window*> windows{&openChooser(gun), liveWindow(keptNodesWindow())};
+        QVERIFY(windows[1] != nullptr);
+        for (Window* window : windows) {
+            for (QWidget* widget : window->topLevel()->findChildren<QWidget*>()) {
+                const QString what = widget->objectName();
+                const QFontMetrics metrics(widget->font());
+                if (auto* label = dynamic_cast<TransLabel*>(widget)) {
+                    if (label->wordWrap()) {
+                        const QRect needed =
+                            metrics.boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->caption());
+                        QVERIFY2(needed.height() <= label->height(), qPrintable(what));
+                    } else {
+                        QVERIFY2(metrics.horizontalAdvance(label->caption()) <= label->width(), qPrintable(what));
+                    }
+                } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                    QVERIFY2(metrics.horizontalAdvance(button->text()) + 10 <= button->width(), qPrintable(what));
+                } else if (auto* header = qobject_cast<QHeaderView*>(widget)) {
+                    for (int section = 0; section + 1 < header->count(); ++section) {
+                        const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+                        QVERIFY2(metrics.horizontalAdvance(title) + 12 <= header->sectionSize(section),
+                                 qPrintable(title));
+                    }
+                }
+            }
+        }
+    }
+
     void everyRealGunReadsBackAsOpened_data() {
         QTest::addColumn<QString>("file");
-        for (const fs::directory_entry& entry : fs::directory_iterator(VARNICK_REAL_WEAPONS)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_realWeapons)) {
             if (entry.path().extension() == ".yml")
                 QTest::newRow(fileOf(entry.path()).c_str()) << toQString(fileOf(entry.path()));
         }
@@ -527,7 +566,7 @@ private Q_SLOTS:
     // weapon's exactly, and 保存修改 finds nothing to save and leaves the file's bytes as they were.
     void everyRealGunReadsBackAsOpened() {
         QFETCH(QString, file);
-        const std::string bytes = readWholeFile(fs::path(VARNICK_REAL_WEAPONS) / file.toStdString()).value();
+        const std::string bytes = readWholeFile(m_realWeapons / file.toStdString()).value();
         writeWeapons("defaultWeapons.yml", bytes);
         const ServerFacts server = findServer(".");
         const WeaponListing listing = listWeapons(kWeaponsFolder, server);

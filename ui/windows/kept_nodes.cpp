@@ -54,7 +54,10 @@ void showKeptNodes() {
     if (window == nullptr) return;
     std::vector<ListRow> rows;
     if (const OpenedWeapon* gun = openedGun()) {
-        for (const OpenedWeapon::Kept& kept : gun->kept) rows.push_back({{kept.path, kept.text, kept.why}, {}, false});
+        for (const OpenedWeapon::Kept& kept : gun->kept) {
+            // A value written over several lines shows whole while the mouse rests on its row.
+            rows.push_back({{kept.path, kept.text, kept.why}, kept.path + "\n" + kept.text, false});
+        }
     }
     window->setRows("列表_其他项", std::move(rows));
 }
