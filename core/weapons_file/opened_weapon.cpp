@@ -1,0 +1,202 @@
+#include "core/weapons_file/opened_weapon.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/plugin/gun_nodes.h"
+#include "core/plugin/plugin_paths.h"
+#include "core/plugin/plugin_values.h"
+
+namespace varnick {
+
+namespace {
+
+// Whether a dotted path is a module or a section inside one that holds rows of the node table.
+bool isTableSection(std::string_view path) {
+    if (findGunModule(path) != nullptr) {
+        return true;
+    }
+    const auto nodes = gunNodes();
+    return std::any_of(nodes.begin(), nodes.end(), [path](const GunNode& node) {
+        return node.path.size() > path.size() && node.path.substr(0, path.size()) == path &&
+               node.path[path.size()] == '.';
+    });
+}
+
+// The value of a node as the file writes it, for a node shown as it stands.
+std::string writtenText(const LaidNode& node, std::string_view bytes, FileEncoding encoding) {
+    if (node.shape == NodeShape::Scalar && node.style != ScalarStyle::Literal && node.style != ScalarStyle::Folded &&
+        !node.multiLine) {
+        return node.text;
+    }
+    return decodedText(bytes.substr(node.value.begin, node.value.end - node.value.begin), encoding);
+}
+
+std::string filledIn(std::string_view text, std::initializer_list<std::string_view> parts) {
+    return fillParts(text, parts);
+}
+
+}  // namespace
+
+bool moduleReadOn(const GunValues& values, std::string_view moduleKey) {
+    if (const GunNode* onOff = moduleSwitch(moduleKey)) {
+        return values.isOn(onOff->path);
+    }
+    return writesModule(values, moduleKey);
+}
+
+WeaponRecord readWeaponRecord(const LaidWeapon& weapon, std::string_view bytes, FileEncoding encoding) {
+    WeaponRecord record;
+    const std::size_t rows = gunNodes().size();
+    for (std::size_t row = 0; row < rows; ++row) {
+        record.values.at(row).clear();
+    }
+    record.locked.assign(rows, false);
+    record.rowNodes.assign(rows, kNoParent);
+    record.editable = weapon.shape == NodeShape::Mapping && !weapon.flow && !weapon.anchoredOrAliased;
+
+    const std::size_t nameRow = nodeIndex(*findGunNode({}));
+    record.values.at(nameRow) = weapon.nameText;
+    record.locked[nameRow] = weapon.nameMarked;
+
+    const std::vector<LaidNode>& nodes = weapon.nodes;
+    // A node inside one that is shown whole (a flow collection, or a key the plugin cannot read) is not listed again.
+    std::vector<bool> shownWhole(nodes.size(), false);
+    std::vector<bool> keyUnreadable(nodes.size(), false);
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+        const LaidNode& node = nodes[index];
+        const bool inParentShownWhole = node.parent != kNoParent && shownWhole[node.parent];
+        keyUnreadable[index] = !node.keyIsText || (node.parent != kNoParent && keyUnreadable[node.parent]);
+        if (inParentShownWhole) {
+            shownWhole[index] = true;
+            continue;
+        }
+        const bool leaf = node.shape != NodeShape::Mapping || node.flow;
+        const auto keep = [&](std::string_view why) {
+            record.kept.push_back({node.path, writtenText(node, bytes, encoding), std::string(why)});
+            shownWhole[index] = true;
+        };
+        if (node.shadowed || keyUnreadable[index]) {
+            if (leaf) {
+                keep(keyUnreadable[index] ? messages::kKeptKeyUnreadable : messages::kKeptTwice);
+            }
+            continue;
+        }
+        if (const GunNode* row = findGunNode(node.path); row != nullptr && !node.path.empty()) {
+            const std::size_t at = nodeIndex(*row);
+            record.rowNodes[at] = index;
+            record.values.at(at) = writtenText(node, bytes, encoding);
+            record.locked[at] = node.shape != NodeShape::Scalar || node.style == ScalarStyle::Literal ||
+                                node.style == ScalarStyle::Folded || node.anchored || node.tagged || node.multiLine ||
+                                !node.ownLine || node.flow || node.keyMarked;
+            if (node.shape == NodeShape::Mapping) {
+                shownWhole[index] = true;
+            }
+            continue;
+        }
+        if (isTableSection(node.path)) {
+            // A section holds its rows in a block mapping, or is written empty; anything else leaves no place for
+            // a row to go.
+            const bool empty = node.shape == NodeShape::Scalar && node.style == ScalarStyle::Plain && !node.tagged &&
+                               !node.anchored && node.text.empty();
+            if ((node.shape != NodeShape::Mapping && !empty) || node.flow || node.anchored || node.keyMarked) {
+                record.editable = false;
+                keep(messages::kKeptNotEditable);
+            }
+            continue;
+        }
+        if (leaf) {
+            keep(isPluginPath(node.path) ? messages::kKeptNotEditable : messages::kKeptMisspelt);
+        }
+    }
+    return record;
+}
+
+std::variant<OpenedWeapon, OwnedMessage> openWeapon(const WeaponListing& listing, const ListedWeapon& weapon,
+                                                    const ServerFacts& server) {
+    const std::u8string fileName = weapon.file.filename().u8string();
+    const std::string shownFile(fileName.begin(), fileName.end());
+    const OwnedMessage failed{messages::kOpenFailed.kind, filledIn(messages::kOpenFailed.text, {shownFile})};
+    const ListedFile* file = findListedFile(listing, weapon.file);
+    if (file == nullptr || !file->readable) {
+        return failed;
+    }
+    std::optional<std::string> bytes = readWholeFile(weapon.file);
+    if (!bytes) {
+        return failed;
+    }
+    FileLayout layout =
+        readFileLayout(*bytes, file->encoding, [&weapon](std::string_view name) { return name == weapon.name; });
+    if (layout.reading != FileLayout::Reading::Readable && layout.reading != FileLayout::Reading::Unmappable) {
+        return failed;
+    }
+    std::size_t index = layout.weapons.size();
+    bool nameTwice = false;
+    for (std::size_t at = 0; at < layout.weapons.size(); ++at) {
+        if (layout.weapons[at].name == weapon.name) {
+            nameTwice = index != layout.weapons.size();
+            index = at;
+        }
+    }
+    if (index == layout.weapons.size()) {
+        return failed;
+    }
+
+    OpenedWeapon opened;
+    opened.file = weapon.file;
+    opened.name = weapon.name;
+    opened.encoding = file->encoding;
+    opened.weaponIndex = index;
+    opened.lineBreak = layout.lineBreak;
+    opened.layout = std::move(layout.weapons[index]);
+    WeaponRecord record = readWeaponRecord(opened.layout, *bytes, opened.encoding);
+    opened.values = std::move(record.values);
+    opened.locked = std::move(record.locked);
+    opened.rowNodes = std::move(record.rowNodes);
+    opened.kept = std::move(record.kept);
+    opened.fileBytes = std::move(*bytes);
+
+    // The values the plugin misreads, and the values it cannot do without that are missing from a module switched on.
+    // A module without a switch may lack them: a melee weapon shoots nothing, an attachment has no item of its own.
+    const auto nodes = gunNodes();
+    for (std::size_t row = 0; row < nodes.size(); ++row) {
+        const GunNode& node = nodes[row];
+        const std::size_t at = opened.rowNodes[row];
+        std::optional<std::string> reason;
+        if (at != kNoParent) {
+            const LaidNode& laid = opened.layout.nodes[at];
+            if (laid.shape == NodeShape::Scalar && !laid.tagged) {
+                reason = scalarProblem(node, laid.text, laid.style, server.version);
+            }
+        } else if (row == 0) {
+            reason = scalarProblem(node, opened.layout.nameText, opened.layout.nameStyle, server.version);
+        } else if (node.required && moduleSwitch(moduleKey(node)) != nullptr &&
+                   moduleReadOn(opened.values, moduleKey(node))) {
+            reason = scalarProblem(node, {}, ScalarStyle::Plain, server.version);
+        }
+        if (reason) {
+            opened.marks.push_back({row, std::move(*reason)});
+        }
+    }
+
+    if (weapon.inSeveralFiles) {
+        std::vector<std::string> files{shownFile};
+        for (const ListedWeapon& other : listing.weapons) {
+            if (other.name == weapon.name && other.file != weapon.file) {
+                const std::u8string name = other.file.filename().u8string();
+                files.emplace_back(name.begin(), name.end());
+            }
+        }
+        files.resize(2);
+        opened.readOnly = filledIn(messages::kOpenInSeveralFiles.text, {files[0], files[1]});
+    } else if (file->otherCharset) {
+        opened.readOnly = file->otherCharset;
+    } else if (!record.editable || layout.reading == FileLayout::Reading::Unmappable) {
+        opened.readOnly = std::string(messages::kOpenUnsupportedShape.text);
+    } else if (nameTwice) {
+        opened.readOnly = std::string(messages::kOpenNameTwiceInFile.text);
+    }
+    return opened;
+}
+
+}  // namespace varnick
