@@ -41,11 +41,21 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
     if (!stream) {
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    // The size is a first guess only: a file that grows while it is read is read to its end.
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(stream.tellg(), 0)), '\0');
+    stream.seekg(0);
+    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(stream.gcount()));
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    if (stream) {
+        bytes.append(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
     if (stream.bad()) {
         return std::nullopt;
     }
