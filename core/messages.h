@@ -69,6 +69,30 @@ inline constexpr Message kAddWriteFailedPartly{MessageKind::Failure,
                                                "写入失败!配置文件末尾可能留下了不完整的内容,请打开检查!"};
 inline constexpr Message kAddDone{MessageKind::Success, "写入成功!请进入游戏测试!"};
 
+// Replacing a weapons file whole with a changed weapon.
+inline constexpr Message kSaveDone{MessageKind::Success, "保存成功!请进入游戏测试!"};
+inline constexpr Message kSaveBusy{MessageKind::Failure, "配置文件正被另一个程序写入,未保存!请稍后再试。"};
+inline constexpr Message kSaveFailed{
+    MessageKind::Failure,
+    "保存失败!配置文件没有被改动,请检查磁盘是否已满、它和它所在的文件夹是否只读或正被其他程序占用!"};
+inline constexpr Message kSaveLinkedFile{MessageKind::Failure, "配置文件是指向别处的链接,本软件只替换普通文件,未保存!"};
+// Why a save failed once the new file stood at the file's name; a judge of the new file gives such a sentence too.
+// The message shown is the sentence, a line break and one of the sentences after these, which says what the file
+// holds now.
+inline constexpr Message kSaveUnfinished{MessageKind::Failure, "保存失败!用新文件替换配置文件的最后一步没有完成。"};
+inline constexpr Message kSaveReadBackFailed{MessageKind::Failure, "保存失败!写入后无法读回配置文件。"};
+inline constexpr Message kSaveReadBackDiffers{MessageKind::Failure,
+                                              "保存失败!写入后读回的配置文件与要写入的内容不同。"};
+inline constexpr std::string_view kSavePutBack = "原来的内容已放回,配置文件没有被改动。";
+inline constexpr std::string_view kSaveLeftNew = "原来的内容没能放回,配置文件现在是新的内容,请打开检查!";
+inline constexpr std::string_view kSaveLeftUnknown = "原来的内容没能放回,无法确认配置文件现在的内容,请打开检查!";
+
+// A refusal of a value is one of the sentences below followed by this.
+inline constexpr std::string_view kNotWritten = "未写入!";
+// A copy whose text holds such a value adds this and the sentence on a line after kCopyDone; a copy or an addition
+// of a gun with a setting that does nothing adds this and the warning's sentence after kCopyDone or kAddDone.
+inline constexpr std::string_view kCopyWarning = "注意:";
+
 // Opening a weapon of the weapons files and saving it back in place. %1 and %2 are the filled-in parts: file
 // names, a line number.
 inline constexpr Message kListReadFailed{MessageKind::Failure, "无法读取这个文件。"};
@@ -92,19 +116,12 @@ inline constexpr Message kSaveFileChanged{
     MessageKind::Failure, "配置文件在打开这把枪之后被改动过(其他程序或服务端写过它),未保存!请重新打开这把枪再修改。"};
 inline constexpr Message kSaveNotPlaceable{MessageKind::Failure,
                                            "保存前的检查发现改动后的文件插件会读错,未保存!配置文件没有被改动。"};
-inline constexpr Message kSaveDone{MessageKind::Success, "保存成功!请进入游戏测试!"};
 
 // Why a node of an opened weapon that the gun maker has no field for is kept as it stands.
 inline constexpr std::string_view kKeptMisspelt = "插件不读这一项(拼写不对?)";
 inline constexpr std::string_view kKeptNotEditable = "本软件还不能修改这一项,保存时原样保留";
 inline constexpr std::string_view kKeptTwice = "这一项写了两次,插件只读后面的那个";
 inline constexpr std::string_view kKeptKeyUnreadable = "插件读不懂这一项的名称";
-
-// A refusal of a value is one of the sentences below followed by this.
-inline constexpr std::string_view kNotWritten = "未写入!";
-// A copy whose text holds such a value adds this and the sentence on a line after kCopyDone; a copy or an addition
-// of a gun with a setting that does nothing adds this and the warning's sentence after kCopyDone or kAddDone.
-inline constexpr std::string_view kCopyWarning = "注意:";
 
 }  // namespace varnick::messages
 

@@ -40,35 +40,36 @@ bool writeBeside(const std::filesystem::path& path, std::string_view bytes) {
 OwnedMessage replaceUnderLock(FileSystem& fileSystem, const std::filesystem::path& path, const ReplacePlanner& planner,
                               const ReplaceJudge& judge, const OwnedMessage& done) {
     const std::unique_ptr<OpenFile> file = fileSystem.open(path);
-    if (!file) return messages::kAddWriteFailed;
+    if (!file) return messages::kSaveFailed;
     switch (file->lock(kLockPatience)) {
         case LockResult::Locked:
             break;
         case LockResult::Busy:
-            return messages::kAddBusy;
+            return messages::kSaveBusy;
         case LockResult::Failed:
-            return messages::kAddWriteFailed;
+            return messages::kSaveFailed;
     }
     const std::optional<FileStatus> locked = file->status();
-    if (!locked || fileSystem.identity(path) != locked->identity) return messages::kAddWriteFailed;
+    if (!locked || fileSystem.identity(path) != locked->identity) return messages::kSaveFailed;
     std::string current;
     std::string buffer(kReadChunkSize, '\0');
     for (std::uint64_t offset = 0;;) {
         const std::optional<std::size_t> got = file->read(offset, buffer.data(), buffer.size());
-        if (!got) return messages::kAddWriteFailed;
+        if (!got) return messages::kSaveFailed;
         if (*got == 0) break;
         current.append(buffer.data(), *got);
         offset += *got;
     }
     const ReplacePlan plan = planner(current);
     if (!plan.refusal.text.empty()) return plan.refusal;
-    if (!writeBeside(path, plan.bytes)) return messages::kAddWriteFailed;
+    if (!writeBeside(path, plan.bytes)) return messages::kSaveFailed;
     const std::optional<std::string> written = readWholeFile(path);
     std::optional<OwnedMessage> judged =
-        written ? judge(*written) : std::optional(OwnedMessage(messages::kAddWriteFailed));
+        written ? judge(*written) : std::optional(OwnedMessage(messages::kSaveReadBackFailed));
     if (judged) {
-        writeBeside(path, current);
-        return *judged;
+        const bool putBack = writeBeside(path, current);
+        return {MessageKind::Failure,
+                judged->text + "\r\n" + std::string(putBack ? messages::kSavePutBack : messages::kSaveLeftUnknown)};
     }
     return done;
 }

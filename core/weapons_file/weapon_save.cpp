@@ -53,8 +53,9 @@ SaveDecision decide(const OpenedWeapon& opened, const GunValues& values) {
     decision.form = values;
     const auto nodes = gunNodes();
     for (std::size_t row = 1; row < nodes.size(); ++row) {
-        if (!nodes[row].quoted) {
-            std::string& text = decision.form.at(row);
+        // A value as the file holds it stays, blanks and all (a quoted sound may hold them).
+        std::string& text = decision.form.at(row);
+        if (!nodes[row].quoted && text != opened.values.at(row)) {
             text = std::string(trimBlanks(text));
         }
     }
@@ -709,7 +710,7 @@ OwnedMessage saveWeapon(const OpenedWeapon& opened, const GunValues& values, Fil
     };
     const ReplaceJudge judge = [planned](std::string_view writtenBytes) -> std::optional<OwnedMessage> {
         if (writtenBytes != *planned) {
-            return messages::kSaveNotPlaceable;
+            return messages::kSaveReadBackDiffers;
         }
         return std::nullopt;
     };

@@ -355,6 +355,10 @@ std::vector<EditCase> editCases() {
          {{"Shooting.Projectile_Speed", "20"}},
          "AK:\r\n  Shooting:\n    Projectile_Damage: 4\r\n    Projectile_Speed: 20\r\n  Sneak:\r\n    Enable: "
          "true\r\n"},
+        {"blanks: those inside a file's quotes stay, those typed around a value go",
+         "AK:\n  Shooting:\n    Projectile_Subtype: ' x '\n    Projectile_Damage: 4\n",
+         {{"Shooting.Projectile_Damage", " 5 "}},
+         "AK:\n  Shooting:\n    Projectile_Subtype: ' x '\n    Projectile_Damage: 5\n"},
         {"a key written without a value",
          "AK:\n  Sneak:\n    Enable:\n",
          {{"Sneak.Enable", "true"}},
@@ -429,7 +433,7 @@ TEST(WeaponSaves, ChangeTheWeaponInPlaceAsTheFormSays) {
             if (text.empty()) {
                 leaves.erase(path);
             } else {
-                leaves[path] = text;
+                leaves[path] = findGunNode(path)->quoted ? text : std::string(trimBlanks(text));
             }
         }
         expected[weapon.values[""]] = leaves;
