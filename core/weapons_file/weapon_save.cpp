@@ -162,11 +162,6 @@ private:
         std::string text;
     };
 
-    // A section of the weapon in the file: its node, or the weapon itself.
-    struct Parent {
-        std::size_t node = kNoParent;  // kNoParent: the weapon
-    };
-
     std::size_t endOf(std::size_t end) const { return end == m_opened.fileBytes.size() ? m_work.size() : end; }
 
     void fail(const OwnedMessage& message) {
