@@ -11,18 +11,6 @@ namespace varnick {
 
 namespace {
 
-// Whether a dotted path is a module or a section inside one that holds rows of the node table.
-bool isTableSection(std::string_view path) {
-    if (findGunModule(path) != nullptr) {
-        return true;
-    }
-    const auto nodes = gunNodes();
-    return std::any_of(nodes.begin(), nodes.end(), [path](const GunNode& node) {
-        return node.path.size() > path.size() && node.path.substr(0, path.size()) == path &&
-               node.path[path.size()] == '.';
-    });
-}
-
 // The value of a node as the file writes it, for a node shown as it stands.
 std::string writtenText(const LaidNode& node, std::string_view bytes, FileEncoding encoding) {
     if (node.shape == NodeShape::Scalar && node.style != ScalarStyle::Literal && node.style != ScalarStyle::Folded &&
@@ -53,7 +41,7 @@ WeaponRecord readWeaponRecord(const LaidWeapon& weapon, std::string_view bytes, 
     }
     record.locked.assign(rows, false);
     record.rowNodes.assign(rows, kNoParent);
-    record.editable = weapon.shape == NodeShape::Mapping && !weapon.flow && !weapon.anchoredOrAliased;
+    record.editable = weapon.editableInPlace();
 
     const std::size_t nameRow = nodeIndex(*findGunNode({}));
     record.values.at(nameRow) = weapon.nameText;
@@ -94,13 +82,10 @@ WeaponRecord readWeaponRecord(const LaidWeapon& weapon, std::string_view bytes, 
             }
             continue;
         }
-        if (isTableSection(node.path)) {
-            // A section holds its rows in a block mapping, or is written empty; anything else leaves no place for
-            // a row to go.
-            const bool empty = node.shape == NodeShape::Scalar && node.style == ScalarStyle::Plain && !node.tagged &&
-                               !node.anchored && node.text.empty();
-            if ((node.shape != NodeShape::Mapping && !empty) || node.flow || node.anchored || node.keyMarked) {
-                record.editable = false;
+        if (isSectionPath(node.path)) {
+            // A section written otherwise than as a block mapping (the weapon is then not editable) is shown whole.
+            const bool empty = node.shape == NodeShape::Scalar && node.style == ScalarStyle::Plain && node.text.empty();
+            if ((node.shape != NodeShape::Mapping && !empty) || node.flow) {
                 keep(messages::kKeptNotEditable);
             }
             continue;
@@ -114,8 +99,7 @@ WeaponRecord readWeaponRecord(const LaidWeapon& weapon, std::string_view bytes, 
 
 std::variant<OpenedWeapon, OwnedMessage> openWeapon(const WeaponListing& listing, const ListedWeapon& weapon,
                                                     const ServerFacts& server) {
-    const std::u8string fileName = weapon.file.filename().u8string();
-    const std::string shownFile(fileName.begin(), fileName.end());
+    const std::string shownFile = shownFileName(weapon.file);
     const OwnedMessage failed{messages::kOpenFailed.kind, filledIn(messages::kOpenFailed.text, {shownFile})};
     const ListedFile* file = findListedFile(listing, weapon.file);
     if (file == nullptr || !file->readable) {
@@ -179,23 +163,14 @@ std::variant<OpenedWeapon, OwnedMessage> openWeapon(const WeaponListing& listing
         }
     }
 
-    if (weapon.inSeveralFiles) {
-        std::vector<std::string> files{shownFile};
-        for (const ListedWeapon& other : listing.weapons) {
-            if (other.name == weapon.name && other.file != weapon.file) {
-                const std::u8string name = other.file.filename().u8string();
-                files.emplace_back(name.begin(), name.end());
-            }
+    std::vector<std::string> files{shownFile};
+    for (const ListedWeapon& other : listing.weapons) {
+        if (other.name == weapon.name && other.file != weapon.file) {
+            files.push_back(shownFileName(other.file));
         }
-        files.resize(2);
-        opened.readOnly = filledIn(messages::kOpenInSeveralFiles.text, {files[0], files[1]});
-    } else if (file->otherCharset) {
-        opened.readOnly = file->otherCharset;
-    } else if (!record.editable || layout.reading == FileLayout::Reading::Unmappable) {
-        opened.readOnly = std::string(messages::kOpenUnsupportedShape.text);
-    } else if (nameTwice) {
-        opened.readOnly = std::string(messages::kOpenNameTwiceInFile.text);
     }
+    opened.readOnly =
+        readOnlyReason(*file, record.editable && layout.reading != FileLayout::Reading::Unmappable, nameTwice, files);
     return opened;
 }
 

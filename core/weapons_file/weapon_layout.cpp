@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "core/plugin/gun_nodes.h"
 #include "core/text/encoding.h"
 #include "core/text/utf8.h"
 
@@ -419,6 +420,9 @@ private:
         }
         const std::string keyPart = key.text ? *key.text : "?";
         const std::string path = frame.path.empty() ? keyPart : frame.path + "." + keyPart;
+        if (key.text && isSectionPath(path) && !holdsSection(frame, key, event)) {
+            m_weapon->sectionsEditable = false;
+        }
         followHeldName(frame, key, event);
         std::size_t index = kNoParent;
         if (m_weapon->detailed) {
@@ -428,6 +432,15 @@ private:
             const bool itemInformation = frame.depth == 1 && key.text == "Item_Information";
             push(event, index, path, itemInformation, event.kind == YamlEventKind::MappingStart);
         }
+    }
+
+    // Whether a section of the node table is written so that rows can go into it: a block mapping, or nothing.
+    static bool holdsSection(const Frame& frame, const Key& key, const YamlEvent& event) {
+        if (frame.flow || event.flow || key.marked || event.hasAnchor || event.hasTag) {
+            return false;
+        }
+        return event.kind == YamlEventKind::MappingStart ||
+               (event.kind == YamlEventKind::Scalar && event.style == ScalarStyle::Plain && event.value.empty());
     }
 
     // Where the weapon's held name stands: Item_Information.Item_Name, the later of two winning.

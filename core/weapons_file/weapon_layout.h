@@ -63,6 +63,8 @@ struct LaidWeapon {
     NodeShape shape = NodeShape::Mapping;  // of the definition
     bool flow = false;                     // the definition is written in flow style ({...})
     bool anchoredOrAliased = false;        // the definition carries an anchor, is an alias, or holds a merge key
+    bool sectionsEditable = true;          // every module, or section inside one, of the node table that it writes
+                                           // is a block mapping or empty, without anchor or tag
     ByteSpan key;
     std::size_t lineStart = 0;
     std::size_t end = 0;          // after the definition's last line and its line break, or the file's end
@@ -70,6 +72,12 @@ struct LaidWeapon {
     std::uint64_t digest = 0;     // of everything the YAML reader reads in the definition
     bool detailed = false;        // whether nodes were kept
     std::vector<LaidNode> nodes;  // in the order of the file, when detailed
+
+    // Returns whether a save can change the definition one place at a time: a block mapping without anchors shared
+    // or merged in, whose sections of the node table are block mappings.
+    bool editableInPlace() const {
+        return shape == NodeShape::Mapping && !flow && !anchoredOrAliased && sectionsEditable;
+    }
 };
 
 // A weapons file as the server reads it, with where each weapon, and each node of the weapons asked for, stands.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/messages.h"
+#include "core/plugin/plugin_values.h"
 #include "core/weapons_file/file_encoding.h"
 #include "core/weapons_file/weapon_layout.h"
 
@@ -79,7 +80,15 @@ WeaponListing listWeapons(const std::filesystem::path& weaponsFolder, const Serv
     const auto holdsUtf8Text = [](const std::optional<EncodingFacts>& fileFacts) {
         return fileFacts && fileFacts->nonAscii && textCharset(*fileFacts) == FileEncoding::Utf8;
     };
-    std::map<std::string, int> filesOfName;
+    std::map<std::string, std::vector<std::filesystem::path>> filesOfName;
+    // Of each listed weapon: its file, whether a save can change it one place at a time, and whether its name comes
+    // twice in its file.
+    struct Shape {
+        std::size_t file;
+        bool editable;
+        bool nameTwice;
+    };
+    std::vector<Shape> shapes;
     for (std::size_t index = 0; index < listing.files.size(); ++index) {
         ListedFile& file = listing.files[index];
         const std::optional<std::string> bytes = facts[index] ? readWholeFile(file.path) : std::nullopt;
@@ -115,19 +124,60 @@ WeaponListing listWeapons(const std::filesystem::path& weaponsFolder, const Serv
             file.problem = messages::kListNotWeapons.text;
             continue;
         }
+        std::map<std::string_view, int> timesInFile;
+        for (const LaidWeapon& weapon : layout.weapons) {
+            if (weapon.name) {
+                ++timesInFile[*weapon.name];
+            }
+        }
         for (const LaidWeapon& weapon : layout.weapons) {
             if (!weapon.name || weapon.shadowed ||
                 (weapon.shape != NodeShape::Mapping && weapon.shape != NodeShape::Alias)) {
                 continue;
             }
-            listing.weapons.push_back({file.path, *weapon.name, weapon.heldName.value_or(""), false});
-            ++filesOfName[*weapon.name];
+            listing.weapons.push_back({file.path, *weapon.name, weapon.heldName.value_or(""), false, std::nullopt});
+            filesOfName[*weapon.name].push_back(file.path);
+            // The reason that needs every file is found once all are read.
+            shapes.push_back({index, weapon.editableInPlace() && layout.reading != FileLayout::Reading::Unmappable,
+                              timesInFile[*weapon.name] > 1});
         }
     }
-    for (ListedWeapon& weapon : listing.weapons) {
-        weapon.inSeveralFiles = filesOfName[weapon.name] > 1;
+    for (std::size_t at = 0; at < listing.weapons.size(); ++at) {
+        ListedWeapon& weapon = listing.weapons[at];
+        const std::vector<std::filesystem::path>& files = filesOfName[weapon.name];
+        weapon.inSeveralFiles = files.size() > 1;
+        std::vector<std::string> names{shownFileName(weapon.file)};
+        for (const std::filesystem::path& other : files) {
+            if (other != weapon.file) {
+                names.push_back(shownFileName(other));
+            }
+        }
+        weapon.readOnly =
+            readOnlyReason(listing.files[shapes[at].file], shapes[at].editable, shapes[at].nameTwice, names);
     }
     return listing;
+}
+
+std::optional<std::string> readOnlyReason(const ListedFile& file, bool editableInPlace, bool nameTwice,
+                                          const std::vector<std::string>& files) {
+    if (files.size() > 1) {
+        return fillParts(messages::kOpenInSeveralFiles.text, {files[0], files[1]});
+    }
+    if (file.otherCharset) {
+        return file.otherCharset;
+    }
+    if (!editableInPlace) {
+        return std::string(messages::kOpenUnsupportedShape.text);
+    }
+    if (nameTwice) {
+        return std::string(messages::kOpenNameTwiceInFile.text);
+    }
+    return std::nullopt;
+}
+
+std::string shownFileName(const std::filesystem::path& path) {
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
 }
 
 const ListedFile* findListedFile(const WeaponListing& listing, const std::filesystem::path& path) {

@@ -25,6 +25,7 @@ struct ListedWeapon {
     std::string name;      // the top-level key as the plugin turns it into text
     std::string heldName;  // Item_Information.Item_Name as written (its colour codes not processed); empty if none
     bool inSeveralFiles = false;  // another loaded file defines a weapon of the same name: the plugin merges them
+    std::optional<std::string> readOnly;  // why it opens read-only, if it does (see OpenedWeapon::readOnly)
 };
 
 // Every weapon of every file the plugin loads.
@@ -38,6 +39,16 @@ struct WeaponListing {
 // ".yml" exactly, one level deep, in the order the system lists them (the plugin loads them so), each read as the
 // server reads it (see chooseEncoding). Only reads.
 WeaponListing listWeapons(const std::filesystem::path& weaponsFolder, const ServerFacts& server);
+
+// Returns why a weapon of a file opens read-only, or nothing: another file defines it too (files names the files
+// that do, its own first), the file's text is in the charset the server does not read, a save could not change it
+// one place at a time (editableInPlace, and positions that can be followed back to the bytes), or its name comes
+// twice in the file.
+std::optional<std::string> readOnlyReason(const ListedFile& file, bool editableInPlace, bool nameTwice,
+                                          const std::vector<std::string>& files);
+
+// Returns a file's name as a message shows it.
+std::string shownFileName(const std::filesystem::path& path);
 
 // Returns the file of the listing at a path, or nullptr.
 const ListedFile* findListedFile(const WeaponListing& listing, const std::filesystem::path& path);
