@@ -220,6 +220,8 @@ inline constexpr std::string_view kLineBreak = "%1 中有换行:插件会把换�
 inline constexpr std::string_view kBlanksAtEnds = "%1 的开头或结尾有空格:插件会把空格去掉。";
 inline constexpr std::string_view kAttachmentMark = "%1 中不能有 ▶:插件会把带 ▶ 的物品当作附件。";
 inline constexpr std::string_view kUnreadable = "%1 的内容插件无法按原样读取,请去掉其中的特殊符号。";
+inline constexpr std::string_view kGivenTwice =
+    "%1 在这把枪里写了两次,插件读后面的那个:清空它,插件就会读前面那个。请先在配置文件中删掉前面多余的一个。";
 // %2 is the name of the charset the weapons file is in.
 inline constexpr std::string_view kUnencodable = "%1 中有 %2 编码存不下的字符:服务端读这个文件用 %2,请换掉这个字符。";
 // In the sentences of choices that do not go together, %1 to %3 are the labels of the fields they name.

@@ -525,6 +525,15 @@ std::optional<std::string> valueRefusal(const OpenedWeapon& opened, const SaveDe
             consider(node, mark.reason);
         }
     }
+    // An emptied row whose key the weapon gives twice would leave the plugin the earlier value.
+    for (const LaidNode& node : opened.layout.nodes) {
+        const GunNode* row = node.shadowed && (node.parent == kNoParent || !opened.layout.nodes[node.parent].shadowed)
+                                 ? findGunNode(node.path)
+                                 : nullptr;
+        if (row != nullptr && decision.changes[nodeIndex(*row)] == RowChange::Remove) {
+            consider(*row, fillParts(texts::kGivenTwice, {nodeLabel(*row)}));
+        }
+    }
     if (!first) {
         return std::nullopt;
     }
