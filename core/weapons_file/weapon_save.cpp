@@ -32,13 +32,20 @@ bool isPlainBoolean(std::string_view text) {
 }
 
 // Whether the form's value of a row is the file's as far as a save goes: the same text, or for a true/false the
-// same truth where the file writes a true/false or nothing (an unticked box where the file says false).
+// same truth where the file writes a true/false or nothing (an unticked box where the file says false), or for a
+// node whose presence counts a ticked box where the file writes it with anything but false.
 bool sameValue(const OpenedWeapon& opened, std::size_t row, std::string_view form) {
     const std::string& file = opened.values.at(row);
     if (file == form) {
         return true;
     }
     const GunNode& node = gunNodes()[row];
+    if (node.kind == NodeKind::Presence) {
+        const auto present = [](std::string_view text) {
+            return !text.empty() && !(isPlainBoolean(text) && !isYamlTrue(text));
+        };
+        return !file.empty() && !form.empty() && present(file) && present(form);
+    }
     if (node.kind != NodeKind::TrueFalse) {
         return false;
     }

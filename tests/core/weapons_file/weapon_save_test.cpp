@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -268,6 +269,8 @@ struct EditCase {
     std::vector<std::pair<std::string, std::string>> form;  // path -> text; "" is the weapon's name
     std::string expected;
     std::string charset = "UTF-8";
+    // What the plugin then reads differently in the weapon (path -> value, "" for none), when it is not the form.
+    std::optional<std::vector<std::pair<std::string, std::string>>> reads = std::nullopt;
 };
 
 std::vector<EditCase> editCases() {
@@ -333,7 +336,9 @@ std::vector<EditCase> editCases() {
         {"a module switched off",
          gun,
          {{"Reload.Enable", ""}, {"Reload.Reload_Amount", ""}},
-         with("        Enable: true\n", "")},
+         with("        Enable: true\n", ""),
+         "UTF-8",
+         {{{"Reload.Enable", ""}}}},
         {"a renamed weapon", gun, {{"", "AK-74"}}, with("AK:", "AK-74:")},
         {"a quoted value", gun, {{"Item_Information.Item_Name", "&6AK 金"}}, with("&eAK", "&6AK 金")},
         {"CR LF line ends",
@@ -359,6 +364,16 @@ std::vector<EditCase> editCases() {
          "AK:\n  Shooting:\n    Projectile_Subtype: ' x '\n    Projectile_Damage: 4\n",
          {{"Shooting.Projectile_Damage", " 5 "}},
          "AK:\n  Shooting:\n    Projectile_Subtype: ' x '\n    Projectile_Damage: 5\n"},
+        {"true/false written otherwise, with the box showing the same",
+         "AK:\n  Item_Information:\n    Item_Has_Durability: yes\n  Sneak:\n    Enable: off\n    No_Recoil: false\n",
+         {{"Item_Information.Item_Has_Durability", "true"},
+          {"Sneak.Enable", ""},
+          {"Sneak.No_Recoil", ""},
+          {"Shooting.Projectile_Damage", "4"}},
+         "AK:\n  Item_Information:\n    Item_Has_Durability: yes\n  Shooting:\n    Projectile_Damage: 4\n  Sneak:\n"
+         "    Enable: off\n    No_Recoil: false\n",
+         "UTF-8",
+         {{{"Shooting.Projectile_Damage", "4"}}}},
         {"a key written without a value",
          "AK:\n  Sneak:\n    Enable:\n",
          {{"Sneak.Enable", "true"}},
@@ -425,9 +440,8 @@ TEST(WeaponSaves, ChangeTheWeaponInPlaceAsTheFormSays) {
         auto expected = before.leaves;
         auto leaves = expected.at(weapon.name);
         expected.erase(weapon.name);
-        for (const auto& [path, text] : testCase->form) {
-            const GunNode* onOff = path.empty() ? nullptr : moduleSwitch(moduleKey(*findGunNode(path)));
-            if (path.empty() || (onOff != nullptr && onOff->path != path && !weapon.values.isOn(onOff->path))) {
+        for (const auto& [path, text] : testCase->reads.value_or(testCase->form)) {
+            if (path.empty()) {
                 continue;
             }
             if (text.empty()) {
