@@ -20,10 +20,6 @@ std::string writtenText(const LaidNode& node, std::string_view bytes, FileEncodi
     return decodedText(bytes.substr(node.value.begin, node.value.end - node.value.begin), encoding);
 }
 
-std::string filledIn(std::string_view text, std::initializer_list<std::string_view> parts) {
-    return fillParts(text, parts);
-}
-
 }  // namespace
 
 bool moduleReadOn(const GunValues& values, std::string_view moduleKey) {
@@ -100,7 +96,7 @@ WeaponRecord readWeaponRecord(const LaidWeapon& weapon, std::string_view bytes, 
 std::variant<OpenedWeapon, OwnedMessage> openWeapon(const WeaponListing& listing, const ListedWeapon& weapon,
                                                     const ServerFacts& server) {
     const std::string shownFile = shownFileName(weapon.file);
-    const OwnedMessage failed{messages::kOpenFailed.kind, filledIn(messages::kOpenFailed.text, {shownFile})};
+    const OwnedMessage failed{messages::kOpenFailed.kind, fillParts(messages::kOpenFailed.text, {shownFile})};
     const ListedFile* file = findListedFile(listing, weapon.file);
     if (file == nullptr || !file->readable) {
         return failed;

@@ -332,7 +332,6 @@ private:
     // the place of the row in the node table: after the nearest earlier row or section the weapon has there, else
     // before the nearest later one, else after whatever the section holds.
     void addLines(std::size_t row, std::size_t parent, const std::vector<std::pair<std::size_t, std::string>>& lines) {
-        const std::size_t earlierLimit = row;
         const LaidNode* earlier = nullptr;
         const LaidNode* later = nullptr;
         const LaidNode* firstChild = nullptr;
@@ -352,10 +351,10 @@ private:
             if (position >= gunNodes().size()) {
                 continue;
             }
-            if (position < earlierLimit && (earlier == nullptr || position >= earlierPosition)) {
+            if (position < row && (earlier == nullptr || position >= earlierPosition)) {
                 earlier = &node;
                 earlierPosition = position;
-            } else if (position > earlierLimit && position < laterPosition) {
+            } else if (position > row && position < laterPosition) {
                 later = &node;
                 laterPosition = position;
             }
