@@ -93,6 +93,36 @@ inline constexpr std::string_view kNotWritten = "未写入!";
 // of a gun with a setting that does nothing adds this and the warning's sentence after kCopyDone or kAddDone.
 inline constexpr std::string_view kCopyWarning = "注意:";
 
+// Opening a weapon of the weapons files and saving it back in place. %1 and %2 are the filled-in parts: file
+// names, a line number.
+inline constexpr Message kListReadFailed{MessageKind::Failure, "无法读取这个文件。"};
+inline constexpr Message kListBrokenFile{MessageKind::Failure,
+                                         "第%1行有格式错误,插件读不了这个文件,其中的武器都不会生效。"};
+inline constexpr Message kListWideEncodingFile{MessageKind::Failure, "文件是 UTF-16 或 UTF-32 编码,插件读不了它。"};
+inline constexpr Message kListNotWeapons{MessageKind::Failure, "文件的顶层不是一个个武器(或有多个文档),插件读不了它。"};
+inline constexpr Message kOpenFailed{MessageKind::Failure,
+                                     "打开失败!配置文件 %1 中已找不到这把枪,或文件刚被改动、无法读取,请重新打开列表。"};
+inline constexpr Message kOpenInSeveralFiles{
+    MessageKind::Failure,
+    "这把枪在配置文件 %1 和 %2 中都有,插件会把两处合并成一把枪:只能查看,不能在这里保存。请先删掉其中一处。"};
+inline constexpr Message kOpenNameTwiceInFile{
+    MessageKind::Failure,
+    "这把枪的名称在配置文件中写了两次,插件只读后一个:只能查看,不能在这里保存。请先删掉前面多余的一个。"};
+inline constexpr Message kOpenUnsupportedShape{
+    MessageKind::Failure,
+    "这把枪用了本软件不能在原处修改的写法(流式写法 {...}、锚点 &、别名 * 或合并键 <<):只能查看,不能在这里保存。"};
+inline constexpr Message kSaveNothingChanged{MessageKind::Success, "没有改动,不需要保存。"};
+inline constexpr Message kSaveFileChanged{
+    MessageKind::Failure, "配置文件在打开这把枪之后被改动过(其他程序或服务端写过它),未保存!请重新打开这把枪再修改。"};
+inline constexpr Message kSaveNotPlaceable{MessageKind::Failure,
+                                           "保存前的检查发现改动后的文件插件会读错,未保存!配置文件没有被改动。"};
+
+// Why a node of an opened weapon that the gun maker has no field for is kept as it stands.
+inline constexpr std::string_view kKeptMisspelt = "插件不读这一项(拼写不对?)";
+inline constexpr std::string_view kKeptNotEditable = "本软件还不能修改这一项,保存时原样保留";
+inline constexpr std::string_view kKeptTwice = "这一项写了两次,插件只读后面的那个";
+inline constexpr std::string_view kKeptKeyUnreadable = "插件读不懂这一项的名称";
+
 }  // namespace varnick::messages
 
 // Sentences that tell why the plugin would not hold a value as typed. %1 is the label the window shows beside the
@@ -190,6 +220,10 @@ inline constexpr std::string_view kLineBreak = "%1 中有换行:插件会把换�
 inline constexpr std::string_view kBlanksAtEnds = "%1 的开头或结尾有空格:插件会把空格去掉。";
 inline constexpr std::string_view kAttachmentMark = "%1 中不能有 ▶:插件会把带 ▶ 的物品当作附件。";
 inline constexpr std::string_view kUnreadable = "%1 的内容插件无法按原样读取,请去掉其中的特殊符号。";
+inline constexpr std::string_view kGivenTwice =
+    "%1 在这把枪里写了两次,插件读后面的那个:清空它,插件就会读前面那个。请先在配置文件中删掉前面多余的一个。";
+// %2 is the name of the charset the weapons file is in.
+inline constexpr std::string_view kUnencodable = "%1 中有 %2 编码存不下的字符:服务端读这个文件用 %2,请换掉这个字符。";
 // In the sentences of choices that do not go together, %1 to %3 are the labels of the fields they name.
 inline constexpr std::string_view kDualWieldWithScope = "%1 和 %2 不能同时勾选:双枪时左右键都用来开火,插件不会开镜。";
 // %2 is the other weapon's name; in the second text %3 is the file that holds it.

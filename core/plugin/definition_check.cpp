@@ -24,15 +24,6 @@ bool isKeyText(std::string_view text) {
     });
 }
 
-// Whether a dotted path opens a section of the node table: some node's path continues it with a dot.
-bool isSectionPath(std::string_view path) {
-    const auto nodes = gunNodes();
-    return std::any_of(nodes.begin(), nodes.end(), [path](const GunNode& node) {
-        return node.path.size() > path.size() && node.path.substr(0, path.size()) == path &&
-               node.path[path.size()] == '.';
-    });
-}
-
 // Returns the definition's lines, which CR LF separates.
 std::vector<std::string_view> definitionLines(std::string_view text) {
     std::vector<std::string_view> lines;

@@ -335,6 +335,13 @@ const GunNode* findGunNode(std::string_view path) {
     return found == std::end(kNodes) ? nullptr : found;
 }
 
+bool isSectionPath(std::string_view path) {
+    return std::any_of(std::begin(kNodes), std::end(kNodes), [path](const GunNode& node) {
+        return node.path.size() > path.size() && node.path.substr(0, path.size()) == path &&
+               node.path[path.size()] == '.';
+    });
+}
+
 std::size_t nodeIndex(const GunNode& node) {
     return static_cast<std::size_t>(&node - kNodes);
 }

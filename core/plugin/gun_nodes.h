@@ -93,6 +93,10 @@ const GunModule* findGunModule(std::string_view key);
 // Returns the node of a dotted path below the weapon's name, or nullptr; an empty path gives the weapon's name.
 const GunNode* findGunNode(std::string_view path);
 
+// Returns whether a dotted path below the weapon's name opens a section of the node table: a module, or a section
+// inside one (Shooting.Projectile_Incendiary), which some node's path continues with a dot.
+bool isSectionPath(std::string_view path);
+
 // Returns the row number of a node of gunNodes().
 std::size_t nodeIndex(const GunNode& node);
 

@@ -332,7 +332,8 @@ std::vector<RuleFinding> gunRuleFindings(const DefinedWeapon& weapon) {
             labels[i] = labelOf(rule.named[i]);
             order = std::min(order, orderOf(rule.named[i]));
         }
-        findings.push_back({rule.verdict, order, fillParts(rule.sentence, {labels[0], labels[1], labels[2]})});
+        findings.push_back(
+            {rule.verdict, order, fillParts(rule.sentence, {labels[0], labels[1], labels[2]}), rule.named});
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const RuleFinding& a, const RuleFinding& b) { return a.order < b.order; });

@@ -55,6 +55,7 @@ struct RuleFinding {
     RuleVerdict verdict = RuleVerdict::Warned;
     int order = 0;  // of the earliest node it names, in the order refusals name nodes (checkOrder)
     std::string sentence;
+    std::array<std::string_view, 3> named{};  // the paths of the nodes a rule of the table names; empty otherwise
 };
 
 // Returns every rule between a weapon's nodes, in the order they are tried.

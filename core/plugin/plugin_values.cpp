@@ -344,6 +344,15 @@ std::optional<std::string> valueProblem(const GunNode& node, std::string_view wr
     return kindProblem(node, label, text, constructScalar(text, ScalarStyle::Plain), version);
 }
 
+std::optional<std::string> scalarProblem(const GunNode& node, std::string_view text, ScalarStyle style,
+                                         const std::optional<ServerVersion>& version) {
+    // A quoted name is a key the server takes as it stands.
+    if (node.kind == NodeKind::WeaponName && style != ScalarStyle::Plain && !text.empty()) {
+        return std::nullopt;
+    }
+    return kindProblem(node, nodeLabel(node), text, constructScalar(text, style), version);
+}
+
 std::string processedHeldName(std::string_view heldName) {
     constexpr std::string_view kSection = "\xC2\xA7";
     std::string name;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/plugin/gun_nodes.h"
+#include "core/plugin/plugin_yaml.h"
 #include "core/plugin/server_version.h"
 
 namespace varnick {
@@ -16,6 +17,13 @@ namespace varnick {
 // the server's, which decides the sound names it plays; nothing when it is unknown.
 std::optional<std::string> valueProblem(const GunNode& node, std::string_view written,
                                         const std::optional<ServerVersion>& version = std::nullopt);
+
+// Returns why the plugin does not hold a node's value as a file gives it, as the sentence valueProblem gives for the
+// same value typed into the field, or nothing. text is the scalar as YAML read it (after its quotes and escapes) and
+// style how it was written, so a sound in single quotes is judged as the text inside them. version as for
+// valueProblem.
+std::optional<std::string> scalarProblem(const GunNode& node, std::string_view text, ScalarStyle style,
+                                         const std::optional<ServerVersion>& version = std::nullopt);
 
 // Returns a text without the blanks and tabs at either end, as YAML reads a plain value.
 std::string_view trimBlanks(std::string_view text);

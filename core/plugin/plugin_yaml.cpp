@@ -90,6 +90,8 @@ const YamlEvent* YamlEventStream::next() {
     m_event = YamlEvent();
     m_event.line = event.start_mark.line;
     m_event.column = event.start_mark.column;
+    m_event.endLine = event.end_mark.line;
+    m_event.endColumn = event.end_mark.column;
     const yaml_char_t* anchor = nullptr;
     const yaml_char_t* tag = nullptr;
     switch (event.type) {

@@ -32,8 +32,10 @@ enum class ScalarStyle { Plain, SingleQuoted, DoubleQuoted, Literal, Folded };
 // One parser event; its texts stay valid until the stream's next call.
 struct YamlEvent {
     YamlEventKind kind = YamlEventKind::StreamStart;
-    std::size_t line = 0;  // where the event starts, counted from 0
-    std::size_t column = 0;
+    std::size_t line = 0;     // where the event starts, counted from 0
+    std::size_t column = 0;   // in characters
+    std::size_t endLine = 0;  // where it ends: after a scalar's last character or closing quote
+    std::size_t endColumn = 0;
     bool hasAnchor = false;   // a node with an anchor (&name); an alias always has one: the name it refers to
     std::string_view anchor;  // the anchor's name
     bool hasTag = false;      // a node with an explicit tag, resolved by the parser (for example tag:yaml.org,2002:str)
