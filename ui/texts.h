@@ -93,8 +93,8 @@ inline constexpr std::string_view kOpenedReadOnly = "这把枪只能查看,不�
 // The chooser of a gun to open. %1 and %2 are numbers.
 inline constexpr std::string_view kChooserCount = "共 %1 把枪";
 inline constexpr std::string_view kChooserFiltered = "筛选出 %1 把,共 %2 把";
-inline constexpr std::string_view kChooserInSeveralFiles = "只能查看:几个文件里都有这把枪";
-inline constexpr std::string_view kChooserOtherCharset = "只能查看:文件的编码和服务端读它的编码不同";
+// %1 is why the gun opens read-only.
+inline constexpr std::string_view kChooserReadOnly = "只能查看:%1";
 // %1 is a file's name, %2 why the plugin cannot read it.
 inline constexpr std::string_view kChooserUnreadable = "配置文件 %1:%2";
 

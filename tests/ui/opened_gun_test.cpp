@@ -231,11 +231,14 @@ private Q_SLOTS:
             cells.push_back(row.greyed ? "greyed" : "");
             shown.insert(cells);
         }
-        const std::string several(texts::kChooserInSeveralFiles);
+        const auto several = [](std::string_view file) {
+            return fillParts(texts::kChooserReadOnly, {fillParts(messages::kOpenInSeveralFiles.text,
+                                                                 {file, file == "a.yml" ? "b.yml" : "a.yml"})});
+        };
         const std::string broken = fillParts(messages::kListBrokenFile.text, {"4"});
         const std::set<std::vector<std::string>> expected{
-            {"a.yml", "Gun1", "&eOne", "", ""},       {"a.yml", "Gun2", "", several, ""},
-            {"b.yml", "Gun2", "", several, ""},       {"b.yml", "Gun3", "", "", ""},
+            {"a.yml", "Gun1", "&eOne", "", ""},          {"a.yml", "Gun2", "", several("a.yml"), ""},
+            {"b.yml", "Gun2", "", several("b.yml"), ""}, {"b.yml", "Gun3", "", "", ""},
             {"broken.yml", "", "", broken, "greyed"},
         };
         QCOMPARE(shown, expected);

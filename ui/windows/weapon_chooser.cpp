@@ -55,11 +55,6 @@ ChooserState& chooserState() {
     return state;
 }
 
-std::string fileName(const std::filesystem::path& path) {
-    const std::u8string name = path.filename().u8string();
-    return {name.begin(), name.end()};
-}
-
 // The rows of a listing and, per row, the weapon or file it stands for.
 std::pair<std::vector<ListRow>, std::vector<std::ptrdiff_t>> listedRows(const WeaponListing& listing) {
     std::vector<ListRow> rows;
@@ -68,7 +63,7 @@ std::pair<std::vector<ListRow>, std::vector<std::ptrdiff_t>> listedRows(const We
     std::size_t weapon = 0;
     for (std::size_t file = 0; file < listing.files.size(); ++file) {
         const ListedFile& listed = listing.files[file];
-        const std::string name = fileName(listed.path);
+        const std::string name = shownFileName(listed.path);
         if (!listed.readable) {
             rows.push_back(
                 {{name, {}, {}, listed.problem}, fillParts(texts::kChooserUnreadable, {name, listed.problem}), true});
@@ -78,16 +73,9 @@ std::pair<std::vector<ListRow>, std::vector<std::ptrdiff_t>> listedRows(const We
         // The listing holds the weapons file by file, in the files' order.
         for (; weapon < listing.weapons.size() && listing.weapons[weapon].file == listed.path; ++weapon) {
             const ListedWeapon& gun = listing.weapons[weapon];
-            std::string note;
-            std::string tip;
-            if (gun.inSeveralFiles) {
-                note = texts::kChooserInSeveralFiles;
-                tip = note;
-            } else if (listed.otherCharset) {
-                note = texts::kChooserOtherCharset;
-                tip = *listed.otherCharset;
-            }
-            rows.push_back({{name, gun.name, gun.heldName, std::move(note)}, std::move(tip), false});
+            // Why it opens read-only is a sentence: the column shows its start, the mouse resting on the row all of it.
+            std::string note = gun.readOnly ? fillParts(texts::kChooserReadOnly, {*gun.readOnly}) : std::string();
+            rows.push_back({{name, gun.name, gun.heldName, note}, gun.readOnly.value_or(""), false});
             entries.push_back(static_cast<std::ptrdiff_t>(weapon));
         }
     }
@@ -160,7 +148,7 @@ bool onChoose(Window& window, const Event&) {
     if (entry < 0) {
         const ListedFile& file = state.listing.files[static_cast<std::size_t>(-1 - entry)];
         const OwnedMessage unreadable{MessageKind::Failure,
-                                      fillParts(texts::kChooserUnreadable, {fileName(file.path), file.problem})};
+                                      fillParts(texts::kChooserUnreadable, {shownFileName(file.path), file.problem})};
         showMessage(unreadable.view());
         return true;
     }
