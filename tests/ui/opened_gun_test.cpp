@@ -307,7 +307,10 @@ private Q_SLOTS:
         Window& gun = openGunMaker();
         QVERIFY(!gun.isEnabled("按钮_保存"));
         QVERIFY(!gun.isVisible("按钮_其他项"));
+        click(gun, "按钮1");
+        QVERIFY(!gun.text("编辑框_结果").empty());
         openThroughChooser(gun, "w.yml", "AK-47");
+        QCOMPARE(gun.text("编辑框_结果"), std::string());  // what was generated was another gun
 
         const std::vector<std::pair<std::string_view, std::string>> texts{
             {"编辑框_名称", "AK-47"},   {"编辑框_手持名称", "&eAK-47"},

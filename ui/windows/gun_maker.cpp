@@ -567,6 +567,8 @@ void showOpenedGun(Window& window, OpenedWeapon opened) {
     }
     showFieldStates(window);
     for (const GunField& field : kFields) state.disabledAtOpening.push_back(!window.isEnabled(field.control));
+    // What was generated before belongs to another gun.
+    window.setText("编辑框_结果", "");
     showMarks(window);
     showRecordOnPages();
 

@@ -63,7 +63,8 @@ bool openedLocked(const GunNode& node);
 
 // Shows a weapon opened from its file in the open gun maker: every field of the window and of its pages holds the
 // weapon's value (a row it lacks empty), marked where the plugin misreads it and read-only where it is locked; the
-// caption names the gun and its file, 保存修改 takes input and 其他项 lists the nodes without a row.
+// caption names the gun and its file, 保存修改 takes input and 其他项 lists the nodes without a row; the result box
+// is emptied.
 void showOpenedGun(Window& window, OpenedWeapon opened);
 
 // Returns the record a save of the opened gun compares with the weapon: the gun maker's record, except that a field
