@@ -57,8 +57,8 @@ std::string readWeapons(const std::string& file) {
 
 // A gun with a value for every field of the window and a few on pages, written as servers write them: a decimal
 // damage and a sound of three parts (which the plugin misreads), a lore in a block (which the form cannot edit in
-// place), a misspelt module, a yes for true, an action type outside the list, and a shot delay on a fully automatic
-// gun, whose field takes no input.
+// place), a misspelt module, a yes for true, an action type the plugin does not know, and a shot delay on a fully
+// automatic gun, whose field takes no input.
 constexpr std::string_view kAk47 =
     "# 服务器的枪\n"
     "AK-47:\n"
@@ -96,7 +96,7 @@ constexpr std::string_view kAk47 =
     "        Enable: true\n"
     "        Bullet_Spread: 0.1\n"
     "    Firearm_Action:\n"
-    "        Type: Bolt\n"
+    "        Type: bolt-action\n"
     "    Custom_Death_Message:\n"
     "        Normal: \"&c<shooter> 用 AK-47 击倒了 <victim>\"\n"
     "    Backstabs:\n"
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(scope.isChecked("Scope.Night_Vision"));
         // A value outside a list shows as written until another item is chosen.
         Window& action = openPage(gun, "Firearm_Action");
-        QCOMPARE(action.text("Firearm_Action.Type"), std::string("Bolt"));
+        QCOMPARE(action.text("Firearm_Action.Type"), std::string("bolt-action"));
         QCOMPARE(action.comboIndex("Firearm_Action.Type"), -1);
 
         // Nothing the form shows differs from the weapon as opened: an unchanged save changes nothing.
@@ -410,6 +410,17 @@ private Q_SLOTS:
         QCOMPARE(shooting.mark("Shooting.Sounds_Shoot"), sound);
         type(shooting, "Shooting.Sounds_Shoot", u"IRONGOLEM_HIT-1-2-0"_qs);
         QCOMPARE(shooting.mark("Shooting.Sounds_Shoot"), std::string());
+
+        // A list's value outside its items, which the plugin does not know, is marked until an item is chosen.
+        Window& action = openPage(gun, "Firearm_Action");
+        QCOMPARE(action.mark("Firearm_Action.Type"), reasonOf("Firearm_Action.Type"));
+        QVERIFY(!action.mark("Firearm_Action.Type").empty());
+        QWidget* list = controlWidget(action, "Firearm_Action.Type");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(action.text("Firearm_Action.Type"), std::string());  // the none item, (不写)
+        QCOMPARE(action.mark("Firearm_Action.Type"), std::string());
+        QCOMPARE(gunMakerPageValues()["Firearm_Action.Type"], std::string());
     }
 
     // A field that took no input when the gun opened keeps the weapon's value while it takes none, and gives its text

@@ -151,6 +151,12 @@ constexpr Binding kEventBindings[] = {
 constexpr WindowDef kEventWindow{
     .caption = "事件", .width = 300, .height = 240, .controls = kEventControls, .bindings = kEventBindings};
 
+bool recordControlAndText(Window& window, const Event& event) {
+    g_log.firedOn.emplace_back(event.control);
+    g_log.entries.push_back(window.text(event.control));
+    return true;
+}
+
 bool recordChosenRow(Window& window, const Event& event) {
     g_log.firedOn.emplace_back(event.control);
     g_log.chosenItems.push_back(window.currentRow(event.control));
@@ -170,7 +176,7 @@ constexpr ControlDef kFormControls[] = {
 constexpr Binding kFormBindings[] = {
     //  control   event              handler
     {"值",     kEventMain,        recordControl},
-    {"类型",   kEventMain,        recordControl},
+    {"类型",   kEventMain,        recordControlAndText},
     {"开关",   kEventMain,        recordControl},
     {"清单",   kEventMain,        recordChosenRow},
 };
@@ -909,6 +915,7 @@ private Q_SLOTS:
         QCOMPARE(window->comboIndex("类型"), 0);
         QCOMPARE(window->text("类型"), std::string("arrow"));
         QCOMPARE(g_log.firedOn, std::vector<std::string>{"类型"});
+        QCOMPARE(g_log.entries, std::vector<std::string>{"arrow"});  // the handler already sees the item
 
         window->setComboText("类型", "bolt-action");
         QCOMPARE(window->text("类型"), std::string("bolt-action"));

@@ -100,13 +100,6 @@ public:
 
     // Shows a text that none of the items holds, with no item current, until an item becomes current.
     void setOutsideText(const QString& text) {
-        if (!m_watchesItems) {
-            // Connected only for a box that ever shows such a text: a connection costs the window's opening.
-            connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-                if (index >= 0) clearOutsideText();
-            });
-            m_watchesItems = true;
-        }
         m_outsideText = text;
         m_showsOutsideText = true;
         {
@@ -123,14 +116,15 @@ public:
         update();
     }
 
-    // Returns the text outside the items that the box shows, or nothing.
+    // Returns the text outside the items that the box shows, or nothing. An item made current ends it, before any
+    // handler of the change runs.
     std::optional<QString> outsideText() const {
-        return m_showsOutsideText ? std::optional<QString>(m_outsideText) : std::nullopt;
+        return showsOutsideText() ? std::optional<QString>(m_outsideText) : std::nullopt;
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        if (!m_showsOutsideText) {
+        if (!showsOutsideText()) {
             QComboBox::paintEvent(event);
             return;
         }
@@ -144,9 +138,10 @@ protected:
     }
 
 private:
+    bool showsOutsideText() const { return m_showsOutsideText && currentIndex() < 0; }
+
     int m_extraRowHeight;
     bool m_listSetUp = false;
-    bool m_watchesItems = false;
     bool m_showsOutsideText = false;
     QString m_outsideText;
 };
