@@ -22,6 +22,7 @@ weapons=$dir/plugins/CrackShot/weapons/defaultWeapons.yml
     cat "$real/flyingpigsx-plugins_defaultWeapons.yml"
 } >"$win_tmp/intended"
 iconv -f UTF-8 -t GBK "$win_tmp/intended" >"$weapons"
+cp "$weapons" "$win_tmp/before"
 
 judge_classes=$win_tmp/judge
 mkdir -p "$judge_classes"
@@ -69,7 +70,7 @@ sed 's/^        Projectile_Damage: 40\r$/        Projectile_Damage: 45\r/' "$win
 [[ $(grep -c 'Projectile_Damage: 40' "$win_tmp/intended") == 1 ]] || fail "the fixture has another damage of 40"
 expect_same_bytes "the damage's value alone changed, the file still code page 936" "$win_tmp/expected" "$weapons"
 expect_eq "the plugin's reader, decoding GBK, reads every other weapon as before" \
-    "$(others_of "$win_tmp/intended" UllapoolCaber)" "$(others_of "$weapons" UllapoolCaber)"
+    "$(others_of "$win_tmp/before" UllapoolCaber)" "$(others_of "$weapons" UllapoolCaber)"
 x_click "$gun" gun_maker 按钮_保存
 expect_message "a second 保存修改 finds nothing to change" "$unchanged" "$(win_message_text)"
 
