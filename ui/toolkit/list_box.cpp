@@ -54,6 +54,8 @@ QVariant ListRowModel::headerData(int section, Qt::Orientation orientation, int 
 
 ListBox::ListBox(const ControlDef& definition, QWidget* parent)
     : QTreeView(parent), m_model(new ListRowModel(definition.columns, this)) {
+    // The platform may give item views a font of their own (Windows its dialog font); a list shows the program's.
+    setFont(QApplication::font());
     setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
