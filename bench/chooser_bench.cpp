@@ -32,10 +32,14 @@ constexpr int kGunsX = 8 + 92, kGunsY = 24 + 24;
 constexpr int kOpenX = 8 + 107, kOpenY = 312 + 118 + 12;
 constexpr std::uintmax_t kGeneratedSize = 5 * 1024 * 1024;
 
+// A server directory with Varnick copied into it, as a user installs it: the program finds the weapons folder beside
+// its own file.
 struct Server {
     std::string figure;
     fs::path directory;
     std::uintmax_t fileSize = 0;
+
+    std::string program() const { return (directory / "varnick").string(); }
 };
 
 struct RunFigures {
@@ -79,8 +83,8 @@ std::string repeatedWeapons(const std::string& real, std::uintmax_t size) {
     std::exit(1);
 }
 
-RunFigures runOnce(XWatcher& x, const char* varnick, const Server& server) {
-    const pid_t pid = launch(varnick, server.directory.c_str());
+RunFigures runOnce(XWatcher& x, const Server& server) {
+    const pid_t pid = launch(server.program().c_str(), server.directory.c_str());
     const auto menu = x.waitShown(kVarnickMenuTitle, 30s);
     if (!menu) fail(server, "the main menu");
     waitIdle(pid);
@@ -128,12 +132,15 @@ int main(int argc, char* argv[]) {
         std::vector<Server> servers{{"largest real file", work / "real", 0}, {"generated file", work / "generated", 0}};
         servers[0].fileSize = makeServer(servers[0].directory, real);
         servers[1].fileSize = makeServer(servers[1].directory, repeatedWeapons(real, kGeneratedSize));
+        for (const Server& server : servers) {
+            fs::copy_file(paths[0], server.program(), fs::copy_options::overwrite_existing);
+        }
 
         XWatcher x;
         for (const Server& server : servers) {
             std::vector<double> opening, memory;
             for (int run = 0; run < warmups + runs; ++run) {
-                const RunFigures figures = runOnce(x, paths[0], server);
+                const RunFigures figures = runOnce(x, server);
                 if (run < warmups) continue;
                 opening.push_back(figures.openMs);
                 memory.push_back(figures.memoryMb);

@@ -1,6 +1,7 @@
 #include "core/plugin/gun_nodes.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/plugin/plugin_yaml.h"
 
@@ -336,10 +337,18 @@ const GunNode* findGunNode(std::string_view path) {
 }
 
 bool isSectionPath(std::string_view path) {
-    return std::any_of(std::begin(kNodes), std::end(kNodes), [path](const GunNode& node) {
-        return node.path.size() > path.size() && node.path.substr(0, path.size()) == path &&
-               node.path[path.size()] == '.';
-    });
+    // Each part of a row's path before one of its dots, found once: reading a weapons file asks for every node.
+    static const std::set<std::string_view, std::less<>> sections = [] {
+        std::set<std::string_view, std::less<>> found;
+        for (const GunNode& node : kNodes) {
+            for (std::size_t dot = node.path.find('.'); dot != std::string_view::npos;
+                 dot = node.path.find('.', dot + 1)) {
+                found.insert(node.path.substr(0, dot));
+            }
+        }
+        return found;
+    }();
+    return sections.contains(path);
 }
 
 std::size_t nodeIndex(const GunNode& node) {

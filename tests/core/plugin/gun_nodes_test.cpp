@@ -75,6 +75,34 @@ TEST(NodeTable, ModulesAndTheirSectionsAreRunsInModuleOrder) {
 }
 
 // What a row must carry for its kind: a range that is one, choices for a choice, a label and a meaning to show.
+// A section is a path that some row's path continues with a dot: a module or a section inside one, never a row's
+// own path, a part of a key, or the weapon itself.
+TEST(NodeTable, SectionsAreWhatRowsContinueWithADot) {
+    struct Case {
+        std::string_view path;
+        bool section;
+    } const cases[] = {
+        {"Shooting", true},
+        {"Shooting.Projectile_Incendiary", true},
+        {"Reload.Dual_Wield", true},
+        {"Explosions", true},
+        {"Shooting.Projectile_Damage", false},
+        {"Shooting.Projectile_Incendiary.Enable", false},
+        {"Shoot", false},
+        {"Shooting.", false},
+        {"Backstabs", false},
+        {"", false},
+    };
+    for (const Case& testCase : cases) {
+        EXPECT_EQ(isSectionPath(testCase.path), testCase.section) << testCase.path;
+    }
+    for (const GunNode& node : gunNodes()) {
+        for (std::size_t dot = node.path.find('.'); dot != std::string_view::npos; dot = node.path.find('.', dot + 1)) {
+            EXPECT_TRUE(isSectionPath(node.path.substr(0, dot))) << node.path;
+        }
+    }
+}
+
 TEST(NodeTable, RowsCarryWhatTheirKindNeeds) {
     for (const GunNode& node : gunNodes()) {
         const std::string path(node.path.empty() ? "(name)" : node.path);
