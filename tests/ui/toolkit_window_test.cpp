@@ -772,6 +772,8 @@ private Q_SLOTS:
         Window* window = liveWindow(kFormWindow);
         QVERIFY(QTest::qWaitForWindowExposed(window->topLevel()));
         auto* list = qobject_cast<QAbstractItemView*>(controlWidget(*window, "清单"));
+        // Windows gives item views a dialog font of their own; a list box shows the program's.
+        QCOMPARE(list->font(), QApplication::font());
         QAbstractItemModel* model = list->model();
         QCOMPARE(model->columnCount(), 3);
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"文件"_qs);
