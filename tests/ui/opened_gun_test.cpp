@@ -350,7 +350,7 @@ private Q_SLOTS:
         Window& shooting = openPage(gun, "Shooting");
         QVERIFY(shooting.isChecked("Shooting.Right_Click_To_Shoot"));
         QCOMPARE(shooting.text("Shooting.Sounds_Shoot"), std::string("IRONGOLEM_HIT-1-2"));
-        // A new gun starts with the Cancel_ nodes the gun maker used to write; the file has none.
+        // A new gun starts with its Cancel_ nodes on; the file has none.
         QVERIFY(!shooting.isChecked("Shooting.Cancel_Left_Click_Block_Damage"));
         QCOMPARE(openPage(gun, "Reload").text("Reload.Sounds_Reloading"), std::string());
         Window& sneak = openPage(gun, "Sneak");
