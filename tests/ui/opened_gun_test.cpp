@@ -275,6 +275,29 @@ private Q_SLOTS:
         QVERIFY(openedGun() == nullptr);
     }
 
+    // Up, Down and Enter in the filter box move the list's current row and open it, so a gun is found and opened
+    // without leaving the box; other keys still type into it.
+    void filterBoxStepsTheList() {
+        writeWeapons("defaultWeapons.yml", "AK:\n  Shooting:\n    Projectile_Damage: 4\nM4:\n  Shooting:\n"
+                                           "    Projectile_Damage: 6\nM9:\n  Shooting:\n    Projectile_Damage: 9\n");
+        Window& gun = openGunMaker();
+        Window& chooser = openChooser(gun);
+        QWidget* filter = controlWidget(chooser, "编辑框_筛选");
+        QTest::keyClick(filter, Qt::Key_Down);
+        QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(chooser.currentRow("列表_武器"), 2);
+        QTest::keyClick(filter, Qt::Key_Up);
+        QCOMPARE(chooser.currentRow("列表_武器"), 1);
+        QTest::keyClicks(filter, u"4"_qs);
+        QCOMPARE(chooser.text("编辑框_筛选"), std::string("4"));
+        QCOMPARE(chooser.rows("列表_武器").size(), std::size_t{1});
+        QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(chooser.currentRow("列表_武器"), 0);
+        QTest::keyClick(filter, Qt::Key_Return);
+        QVERIFY(liveWindow(weaponChooserWindow()) == nullptr);
+        QCOMPARE(gun.text("编辑框_威力"), std::string("6"));
+    }
+
     // The gun maker's button opens the chooser modal; Enter on a row opens that gun and closes the chooser. Without
     // the plugin's weapons folder the button only says so.
     void openButtonOpensTheChooserModal() {

@@ -196,7 +196,7 @@ public:
                     m_window.close();
                     return true;
                 }
-                return false;
+                return m_window.passKeyToList(watched, *static_cast<QKeyEvent*>(event));
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
@@ -529,6 +529,28 @@ bool Window::swallowsInput(const QObject* watched, const QEvent& event) const {
     }
     const int index = controlIndexOf(watched);
     return index >= 0 && m_controls[static_cast<std::size_t>(index)].readOnly;
+}
+
+bool Window::passKeyToList(const QObject* watched, QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            break;
+        default:
+            return false;
+    }
+    const int index = controlIndexOf(watched);
+    if (index < 0) return false;
+    const std::string_view listName = m_controls[static_cast<std::size_t>(index)].definition->stepsList;
+    Control* list = listName.empty() ? nullptr : find(listName);
+    if (list == nullptr || list->definition->kind != ControlKind::ListBox || !list->widget->isEnabled()) return false;
+    // The list moves its current row, or chooses it on Enter, as if it had the focus; the box keeps the focus.
+    QCoreApplication::sendEvent(list->widget, &event);
+    return true;
 }
 
 bool Window::fire(std::string_view control, const Event& event) {

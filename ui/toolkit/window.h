@@ -14,6 +14,7 @@
 
 class QEvent;
 class QEventLoop;
+class QKeyEvent;
 class QWidget;
 
 namespace varnick::ui {
@@ -145,6 +146,8 @@ private:
     bool moveFocus(bool forward);
     bool canTakeTabFocus(const Control& control) const;
     int controlIndexOf(const QObject* object) const;
+    // Hands a navigation key pressed in a control to the list box it steps, if it steps one; returns whether it did.
+    bool passKeyToList(const QObject* watched, QKeyEvent& event);
     const Control* find(std::string_view control) const;
     Control* find(std::string_view control);
     void showToolTip(const Control& control);

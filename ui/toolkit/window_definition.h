@@ -111,6 +111,8 @@ struct ControlDef {
     InputMode inputMode = InputMode::Normal;
     int maxLength = 0;  // code page 936 bytes the user may enter; 0 means no limit
     bool hideSelection = true;
+    std::string_view stepsList{};  // a list box that takes the box's Up, Down, Page Up, Page Down and Enter, as a
+                                   // filter above a list lets the user pick a row without leaving the filter
 
     // Button.
     std::string_view picture{};  // Qt resource path of a PNG with alpha; empty for a caption button
@@ -144,6 +146,7 @@ struct ControlDef {
     constexpr ControlDef withToolTip(std::string_view t) const { return with([t](ControlDef& c) { c.toolTip = t; }); }
     constexpr ControlDef showingState() const { return with([](ControlDef& c) { c.showsState = true; }); }
     constexpr ControlDef withNoneItem(std::string_view t) const { return with([t](ControlDef& c) { c.noneItem = t; }); }
+    constexpr ControlDef steppingList(std::string_view l) const { return with([l](ControlDef& c) { c.stepsList = l; }); }
     // clang-format on
 
 private:
