@@ -66,7 +66,11 @@ bool isCheckRow(const GunNode& node) {
 // The label of a row beside its field: the label, then the unit and range in brackets.
 std::string rowLabel(const GunNode& node) {
     std::string label(node.label);
-    if (!node.hint.empty()) label += "[" + std::string(node.hint) + "]";
+    if (!node.hint.empty()) {
+        label += '[';
+        label += node.hint;
+        label += ']';
+    }
     return label;
 }
 
@@ -99,11 +103,15 @@ std::string kindWords(const GunNode& node) {
 std::string ruleText(const GunNode& node) {
     std::string text = std::string(node.path) + "\n" + std::string(node.meaning) + "。\n" +
                        fillParts(texts::kRuleLine, {{}, {}, kindWords(node)});
-    if (!node.outOfRange.empty()) text += "\n" + fillParts(texts::kOutOfRangeLine, {{}, {}, node.outOfRange});
+    const auto addLine = [&text](std::string_view line, std::string_view part) {
+        text += '\n';
+        text += fillParts(line, {{}, {}, part});
+    };
+    if (!node.outOfRange.empty()) addLine(texts::kOutOfRangeLine, node.outOfRange);
     if (node.required) {
-        text += "\n" + fillParts(texts::kRequiredLine, {{}, {}, node.lostEffect});
+        addLine(texts::kRequiredLine, node.lostEffect);
     } else if (!node.lostEffect.empty()) {
-        text += "\n" + fillParts(texts::kEmptyLine, {{}, {}, node.lostEffect});
+        addLine(texts::kEmptyLine, node.lostEffect);
     }
     return text;
 }
