@@ -69,7 +69,7 @@ std::string repeatedWeapons(const std::string& real, std::uintmax_t size) {
             // A weapon's key line starts at the first column and is neither blank nor a comment.
             const std::size_t colon = line.rfind(':');
             if (!line.empty() && line[0] != ' ' && line[0] != '#' && line[0] != '\r' && colon != std::string::npos) {
-                line.insert(colon, "_" + std::to_string(copy));
+                line.insert(colon, '_' + std::to_string(copy));
             }
             out += line;
             out += '\n';
@@ -109,23 +109,10 @@ RunFigures runOnce(XWatcher& x, const Server& server) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    int runs = 15;
-    int warmups = 2;
-    std::vector<const char*> paths;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            runs = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--warmups") == 0 && i + 1 < argc) {
-            warmups = std::atoi(argv[++i]);
-        } else {
-            paths.push_back(argv[i]);
-        }
-    }
-    if (paths.size() != 3 || runs < 1 || warmups < 0) {
-        std::fprintf(stderr, "usage: %s [--runs N] [--warmups N] VARNICK_EXECUTABLE REAL_WEAPONS_FILE WORK_DIRECTORY\n",
-                     argv[0]);
-        return 2;
-    }
+    const std::optional<varnick::bench::HarnessArguments> arguments =
+        varnick::bench::harnessArguments(argc, argv, 3, "VARNICK_EXECUTABLE REAL_WEAPONS_FILE WORK_DIRECTORY");
+    if (!arguments) return 2;
+    const auto& [runs, warmups, paths] = *arguments;
     try {
         const std::string real = readAll(paths[1]);
         const fs::path work = paths[2];

@@ -84,22 +84,10 @@ RunFigures runOnce(XWatcher& x, const Program& program) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    int runs = 15;
-    int warmups = 2;
-    std::vector<const char*> paths;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            runs = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--warmups") == 0 && i + 1 < argc) {
-            warmups = std::atoi(argv[++i]);
-        } else {
-            paths.push_back(argv[i]);
-        }
-    }
-    if (paths.size() != 2 || runs < 1 || warmups < 0) {
-        std::fprintf(stderr, "usage: %s [--runs N] [--warmups N] VARNICK_EXECUTABLE BASELINE_EXECUTABLE\n", argv[0]);
-        return 2;
-    }
+    const std::optional<varnick::bench::HarnessArguments> arguments =
+        varnick::bench::harnessArguments(argc, argv, 2, "VARNICK_EXECUTABLE BASELINE_EXECUTABLE");
+    if (!arguments) return 2;
+    const auto& [runs, warmups, paths] = *arguments;
     using namespace varnick::bench;
     const Program varnick{paths[0], kVarnickMenuTitle, kVarnickGunMakerTitle, kVarnickThrowableMakerTitle,
                           kVarnickLargestPageTitle};
