@@ -278,8 +278,9 @@ private Q_SLOTS:
     // Up, Down and Enter in the filter box move the list's current row and open it, so a gun is found and opened
     // without leaving the box; other keys still type into it.
     void filterBoxStepsTheList() {
-        writeWeapons("defaultWeapons.yml", "AK:\n  Shooting:\n    Projectile_Damage: 4\nM4:\n  Shooting:\n"
-                                           "    Projectile_Damage: 6\nM9:\n  Shooting:\n    Projectile_Damage: 9\n");
+        writeWeapons("defaultWeapons.yml",
+                     "AK:\n  Shooting:\n    Projectile_Damage: 4\nM4:\n  Shooting:\n"
+                     "    Projectile_Damage: 6\nM9:\n  Shooting:\n    Projectile_Damage: 9\n");
         Window& gun = openGunMaker();
         Window& chooser = openChooser(gun);
         QWidget* filter = controlWidget(chooser, "编辑框_筛选");
