@@ -17,17 +17,6 @@ std::size_t rowOf(std::string_view path) {
     return nodeIndex(*node);
 }
 
-// The section part of a key inside a module (Projectile_Incendiary of Projectile_Incendiary.Enable), or empty.
-std::string_view innerSection(std::string_view key) {
-    const std::size_t dot = key.rfind('.');
-    return dot == std::string_view::npos ? std::string_view() : key.substr(0, dot);
-}
-
-std::string_view lastKey(std::string_view key) {
-    const std::size_t dot = key.rfind('.');
-    return dot == std::string_view::npos ? key : key.substr(dot + 1);
-}
-
 }  // namespace
 
 GunValues::GunValues() {
@@ -84,8 +73,8 @@ std::string buildGunDefinition(const GunValues& values) {
             section = {};
             text.keyLine(module, 1);
         }
-        if (innerSection(key) != section) {
-            section = innerSection(key);
+        if (parentPath(key) != section) {
+            section = parentPath(key);
             if (!section.empty()) {
                 text.keyLine(section, 2);
             }

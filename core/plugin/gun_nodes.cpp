@@ -364,6 +364,16 @@ std::string_view keyInModule(const GunNode& node) {
     return dot == std::string_view::npos ? std::string_view() : node.path.substr(dot + 1);
 }
 
+std::string_view lastKey(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+std::string_view parentPath(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
+}
+
 const GunNode* moduleSwitch(std::string_view moduleKey) {
     const auto found = std::find_if(std::begin(kNodes), std::end(kNodes), [moduleKey](const GunNode& node) {
         return node.path.size() == moduleKey.size() + 7 && node.path.substr(0, moduleKey.size()) == moduleKey &&

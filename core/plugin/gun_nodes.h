@@ -107,6 +107,13 @@ std::string_view moduleKey(const GunNode& node);
 // of the module (Projectile_Incendiary.Enable).
 std::string_view keyInModule(const GunNode& node);
 
+// Returns the last key of a dotted path: Enable of Shooting.Projectile_Incendiary.Enable.
+std::string_view lastKey(std::string_view path);
+
+// Returns a dotted path without its last key (Shooting.Projectile_Incendiary of Shooting.Projectile_Incendiary.Enable),
+// or empty for a path of one key.
+std::string_view parentPath(std::string_view path);
+
 // Returns the node that switches a module on and off (its Enable), or nullptr for a module without one.
 const GunNode* moduleSwitch(std::string_view moduleKey);
 

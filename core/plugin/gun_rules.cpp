@@ -8,6 +8,8 @@
 #include "core/messages.h"
 #include "core/plugin/plugin_values.h"
 #include "core/plugin/plugin_yaml.h"
+#include "core/plugin/value_grammars.h"
+#include "core/text/ascii.h"
 
 namespace varnick {
 
@@ -131,16 +133,6 @@ constexpr SubtypeRow kSubtypeReadings[] = {
 // An energy beam that checks more places than this on every shot slows the server down.
 constexpr double kEnergyStepsWarned = 1000;
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), lowerAscii);
-    return lower;
-}
-
 // A node's value as the definition's line gives it, and what the plugin's reader constructs from it.
 struct NodeValue {
     const GunNode* node = nullptr;  // nullptr when the weapon does not give the node
@@ -172,7 +164,7 @@ NodeValue valueOf(const DefinedWeapon& weapon, std::string_view path) {
 }
 
 bool isAnyOf(std::string_view text, std::span<const std::string_view> words) {
-    const std::string lower = lowered(text);
+    const std::string lower = asciiLowered(text);
     return std::find(words.begin(), words.end(), lower) != words.end();
 }
 
@@ -200,7 +192,7 @@ bool holds(const DefinedWeapon& weapon, const RuleCondition& condition) {
         case Holds::NoneOf:
             return value.isText() && !isAnyOf(value.text, condition.words);
         case Holds::LacksEvery: {
-            const std::string lower = lowered(value.text);
+            const std::string lower = asciiLowered(value.text);
             return value.isText() && !value.text.empty() &&
                    std::none_of(condition.words.begin(), condition.words.end(),
                                 [&lower](std::string_view word) { return lower.find(word) != std::string::npos; });
@@ -219,15 +211,9 @@ int orderOf(std::string_view path) {
     return node != nullptr ? checkOrder(*node) : 0;
 }
 
-// Java's Integer.parseInt: an optional plus sign, then digits that fit an int.
-bool isJavaInt(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && text.front() != '-' && stop == end && error == std::errc();
+// Java's Integer.parseInt of a count: an optional plus sign, then digits that fit an int.
+bool isJavaCount(std::string_view text) {
+    return !text.empty() && text.front() != '-' && javaInt(text).has_value();
 }
 
 // A plain decimal number, as Java's Double.parseDouble reads it; written without blanks, exponent or suffix.
@@ -266,7 +252,7 @@ std::vector<std::string_view> dashParts(std::string_view text) {
 // Whether an item the plugin can parse is a splash potion: 438 or SPLASH_POTION, or before 1.9 a potion (373)
 // whose data has the splash bit.
 bool isSplashPotion(std::string_view item) {
-    std::string lower = lowered(item);
+    std::string lower = asciiLowered(item);
     constexpr std::string_view kNamespace = "minecraft:";
     if (std::string_view(lower).substr(0, kNamespace.size()) == kNamespace) {
         lower.erase(0, kNamespace.size());
@@ -293,10 +279,10 @@ std::optional<RuleFinding> energyFinding(std::string_view text, int order,
     const auto refuse = [&](std::string_view sentence) {
         return RuleFinding{Refused, order, fillParts(sentence, parts)};
     };
-    const bool wallsKnown =
-        fields.size() == 4 && (lowered(fields[2]) == "all" || lowered(fields[2]) == "none" || isJavaInt(fields[2]));
+    const bool wallsKnown = fields.size() == 4 && (asciiLowered(fields[2]) == "all" ||
+                                                   asciiLowered(fields[2]) == "none" || isJavaCount(fields[2]));
     const std::optional<double> radius = fields.size() == 4 ? plainDecimal(fields[1]) : std::nullopt;
-    if (fields.size() != 4 || !isJavaInt(fields[0]) || !radius || !wallsKnown || !isJavaInt(fields[3])) {
+    if (fields.size() != 4 || !isJavaCount(fields[0]) || !radius || !wallsKnown || !isJavaCount(fields[3])) {
         return refuse(texts::kEnergyFormat);
     }
     if (!(*radius > 0)) {
@@ -347,7 +333,7 @@ std::optional<RuleFinding> projectileSubtypeFinding(const DefinedWeapon& weapon,
     if (!type.isText()) {
         return std::nullopt;
     }
-    const std::string typeName = lowered(type.text);
+    const std::string typeName = asciiLowered(type.text);
     const auto row = std::find_if(std::begin(kSubtypeReadings), std::end(kSubtypeReadings),
                                   [&typeName](const SubtypeRow& known) { return known.type == typeName; });
     if (row == std::end(kSubtypeReadings)) {

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/plugin/plugin_yaml.h"
 #include "core/plugin/value_grammars.h"
+#include "core/text/ascii.h"
 #include "core/text/encoding.h"
 #include "core/text/utf8.h"
 
@@ -23,13 +24,6 @@ constexpr std::size_t kShownCharacters = 24;
 // The characters that begin YAML structure where a plain value starts; - ? : only when a blank or nothing follows.
 constexpr std::string_view kIndicators = "!&*|>%@`#'\"[]{},";
 constexpr std::string_view kIndicatorsBeforeBlank = "-?:";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 // Java's text of a Double: the shortest digits that read back, with ".0" on whole numbers.
 std::string doubleString(double value) {
@@ -209,7 +203,7 @@ std::optional<std::string> kindProblem(const GunNode& node, std::string_view lab
             }
             if (scalar.type != JavaType::String ||
                 std::none_of(node.choices.begin(), node.choices.end(),
-                             [text](std::string_view known) { return equalsIgnoringCase(text, known); })) {
+                             [text](std::string_view known) { return equalsIgnoringAsciiCase(text, known); })) {
                 return fillParts(texts::kNotChoice, {label, shown, node.lostEffect, choiceList(node)});
             }
             return std::nullopt;

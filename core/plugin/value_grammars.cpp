@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/plugin/plugin_values.h"
 #include "core/plugin/sound_names.h"
+#include "core/text/ascii.h"
 
 namespace varnick {
 
@@ -29,22 +30,8 @@ bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-char lowerCase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return lowerCase(c); });
-    return lower;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return lowerCase(a) == lowerCase(b);
-}
-
 bool isTrueOrFalse(std::string_view text) {
-    return equalsIgnoringCase(text, "true") || equalsIgnoringCase(text, "false");
+    return equalsIgnoringAsciiCase(text, "true") || equalsIgnoringAsciiCase(text, "false");
 }
 
 // A name as Java's enums and the server's registries spell them: a letter, then letters, digits and underscores.
@@ -97,7 +84,7 @@ std::size_t skipAll(std::string_view text, std::size_t& at, bool (*inSet)(char))
 }
 
 bool isHexDigit(char c) {
-    return isDigit(c) || (lowerCase(c) >= 'a' && lowerCase(c) <= 'f');
+    return isDigit(c) || (asciiLower(c) >= 'a' && asciiLower(c) <= 'f');
 }
 
 // Whether Java's Float.parseFloat and Double.valueOf read a text: blanks and control characters at either end
@@ -118,7 +105,7 @@ bool isJavaFloat(std::string_view text) {
     if (unsignedPart == "NaN" || unsignedPart == "Infinity") {
         return true;
     }
-    const bool hexadecimal = unsignedPart.size() >= 2 && unsignedPart[0] == '0' && lowerCase(unsignedPart[1]) == 'x';
+    const bool hexadecimal = unsignedPart.size() >= 2 && unsignedPart[0] == '0' && asciiLower(unsignedPart[1]) == 'x';
     std::size_t digits = 0;
     if (hexadecimal) {
         at += 2;
@@ -127,7 +114,7 @@ bool isJavaFloat(std::string_view text) {
             ++at;
             digits += skipAll(text, at, isHexDigit);
         }
-        if (digits == 0 || at >= text.size() || lowerCase(text[at]) != 'p') {
+        if (digits == 0 || at >= text.size() || asciiLower(text[at]) != 'p') {
             return false;
         }
     } else {
@@ -140,7 +127,7 @@ bool isJavaFloat(std::string_view text) {
             return false;
         }
     }
-    if (at < text.size() && (lowerCase(text[at]) == 'e' || (hexadecimal && lowerCase(text[at]) == 'p'))) {
+    if (at < text.size() && (asciiLower(text[at]) == 'e' || (hexadecimal && asciiLower(text[at]) == 'p'))) {
         ++at;
         if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
             ++at;
@@ -243,7 +230,7 @@ std::optional<std::string> particleProblem(std::string_view label, std::string_v
     constexpr std::string_view kAlone[] = {"smoke", "lightning", "explosion"};
     constexpr std::string_view kWithNumber[] = {"potion_splash", "block_break", "flames"};
     const std::vector<std::string_view> parts = javaSplit(entry, '-');
-    const std::string name = parts.empty() ? std::string() : lowerCase(parts[0]);
+    const std::string name = parts.empty() ? std::string() : asciiLowered(parts[0]);
     const bool alone = std::find(std::begin(kAlone), std::end(kAlone), name) != std::end(kAlone);
     const bool withNumber = std::find(std::begin(kWithNumber), std::end(kWithNumber), name) != std::end(kWithNumber);
     if (parts.size() == 1 && alone) {
@@ -296,7 +283,7 @@ std::optional<std::string> fireworkProblem(std::string_view label, std::string_v
     if (parts.size() != 6) {
         return fillParts(texts::kFireworkFormat, {label, shownEntry(entry)});
     }
-    if (std::find(std::begin(kTypes), std::end(kTypes), lowerCase(parts[0])) == std::end(kTypes)) {
+    if (std::find(std::begin(kTypes), std::end(kTypes), asciiLowered(parts[0])) == std::end(kTypes)) {
         return fillParts(texts::kFireworkType, {label, shownEntry(entry)});
     }
     if (!isTrueOrFalse(parts[1]) || !isTrueOrFalse(parts[2])) {
@@ -409,7 +396,7 @@ std::optional<std::string> grammarProblem(NodeKind kind, std::string_view label,
             return itemListProblem(label, text, texts::kItemList);
         case NodeKind::PotionTriggers: {
             constexpr std::string_view kTriggers[] = {"shoot", "reload", "hit", "head", "back", "crit"};
-            const std::string lower = lowerCase(text);
+            const std::string lower = asciiLowered(text);
             if (std::none_of(std::begin(kTriggers), std::end(kTriggers),
                              [&lower](std::string_view trigger) { return lower.find(trigger) != std::string::npos; })) {
                 return fillParts(texts::kPotionTriggers, {label, shownValue(text)});

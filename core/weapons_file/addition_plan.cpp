@@ -9,7 +9,6 @@
 #include "core/messages.h"
 #include "core/plugin/definition_check.h"
 #include "core/plugin/plugin_values.h"
-#include "core/text/encoding.h"
 #include "core/text/utf8.h"
 #include "core/weapons_file/folder_survey.h"
 #include "core/weapons_file/read_pass.h"
@@ -79,20 +78,6 @@ std::optional<OwnedMessage> encodingRefusal(const EncodingChoice& choice, const 
     return std::nullopt;
 }
 
-// Returns the definition's bytes in the encoding, or nothing when a character would not read back as typed.
-std::optional<std::string> encodedDefinition(std::string_view definitionUtf8, FileEncoding encoding) {
-    if (encoding == FileEncoding::Utf8) {
-        return std::string(definitionUtf8);
-    }
-    std::optional<std::string> bytes = toCodePage936(definitionUtf8);
-    // A converter may drop or swap a character unseen; only a text that reads back unchanged is written. The
-    // euro sign's single byte 0x80 is left out too: Java's GBK, which servers read with, has no such byte.
-    if (!bytes || fromCodePage936(*bytes) != definitionUtf8 || bytes->find('\x80') != std::string::npos) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 OwnedMessage heldNameTaken(const std::string& weapon, const std::string* file) {
     const std::string label(heldNameNode().label);
     const std::string sentence = file != nullptr
@@ -155,7 +140,7 @@ AppendPlan planAddition(const FileReader& readWeaponsFile, std::string_view defi
     if (std::optional<OwnedMessage> refusal = encodingRefusal(choice, facts, readWeaponsFile)) {
         return refuse(std::move(*refusal));
     }
-    std::optional<std::string> bytes = encodedDefinition(definitionUtf8, choice.encoding);
+    std::optional<std::string> bytes = encodedText(definitionUtf8, choice.encoding);
     if (!bytes) {
         return refuse(messages::kAddUnencodable);
     }

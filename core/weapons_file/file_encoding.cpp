@@ -259,6 +259,19 @@ EncodingFacts EncodingSurvey::finish() {
     return m_facts;
 }
 
+std::optional<std::string> encodedText(std::string_view utf8, FileEncoding encoding) {
+    if (encoding == FileEncoding::Utf8) {
+        return std::string(utf8);
+    }
+    std::optional<std::string> bytes = toCodePage936(utf8);
+    // A converter may drop or swap a character unseen; only a text that reads back unchanged is written. The
+    // euro sign's single byte 0x80 is left out too: Java's GBK, which servers read with, has no such byte.
+    if (!bytes || fromCodePage936(*bytes) != utf8 || bytes->find('\x80') != std::string::npos) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 EncodingFacts surveyEncoding(std::string_view bytes) {
     EncodingSurvey survey;
     survey.feed(bytes);

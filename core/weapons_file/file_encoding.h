@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/plugin/server_version.h"
@@ -68,6 +69,9 @@ private:
 
 // Returns the facts of bytes held in memory.
 EncodingFacts surveyEncoding(std::string_view bytes);
+
+// Returns a text's bytes in the encoding, or nothing when a character would not read back as typed.
+std::optional<std::string> encodedText(std::string_view utf8, FileEncoding encoding);
 
 // Returns the charset that a file's non-ASCII text was written in, as its bytes tell, or nothing when the file is
 // ASCII only or its non-ASCII bytes read as text in neither charset (a few stray bytes from another editor).

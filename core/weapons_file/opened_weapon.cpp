@@ -128,7 +128,10 @@ std::variant<OpenedWeapon, OwnedMessage> openWeapon(const WeaponListing& listing
     opened.encoding = file->encoding;
     opened.weaponIndex = index;
     opened.lineBreak = layout.lineBreak;
-    opened.layout = std::move(layout.weapons[index]);
+    opened.layout = layout.weapons[index];
+    opened.byteOrderMark = layout.byteOrderMark;
+    layout.weapons[index].nodes.clear();
+    opened.weaponsAtOpening = std::move(layout.weapons);
     WeaponRecord record = readWeaponRecord(opened.layout, *bytes, opened.encoding);
     opened.values = std::move(record.values);
     opened.locked = std::move(record.locked);

@@ -54,6 +54,10 @@ struct OpenedWeapon {
     LaidWeapon layout;                           // its nodes, with their places in fileBytes
     std::vector<std::size_t> rowNodes;           // per row, the index of its node in layout.nodes, or kNoParent
     std::string lineBreak;                       // the file's first line break
+    // Every weapon of the file as it was read at opening (the opened one's nodes are in layout alone), and whether
+    // the file began with a byte-order mark: a save tells by them that the others still read as before.
+    std::vector<LaidWeapon> weaponsAtOpening;
+    bool byteOrderMark = false;
 };
 
 // What a laid-out weapon holds for the gun maker: the parts of OpenedWeapon that its nodes give.

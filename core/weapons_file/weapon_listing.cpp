@@ -72,10 +72,12 @@ WeaponListing listWeapons(const std::filesystem::path& weaponsFolder, const Serv
         }
     }
     // The files' own text tells the charset of a server that nothing else tells, file by file and for the folder.
+    // Each file is read once; its bytes go once its weapons are listed.
+    std::vector<std::optional<std::string>> contents;
     std::vector<std::optional<EncodingFacts>> facts;
     for (const ListedFile& file : listing.files) {
-        const std::optional<std::string> bytes = readWholeFile(file.path);
-        facts.push_back(bytes ? std::optional(surveyEncoding(*bytes)) : std::nullopt);
+        contents.push_back(readWholeFile(file.path));
+        facts.push_back(contents.back() ? std::optional(surveyEncoding(*contents.back())) : std::nullopt);
     }
     const auto holdsUtf8Text = [](const std::optional<EncodingFacts>& fileFacts) {
         return fileFacts && fileFacts->nonAscii && textCharset(*fileFacts) == FileEncoding::Utf8;
@@ -91,7 +93,7 @@ WeaponListing listWeapons(const std::filesystem::path& weaponsFolder, const Serv
     std::vector<Shape> shapes;
     for (std::size_t index = 0; index < listing.files.size(); ++index) {
         ListedFile& file = listing.files[index];
-        const std::optional<std::string> bytes = facts[index] ? readWholeFile(file.path) : std::nullopt;
+        const std::optional<std::string> bytes = std::move(contents[index]);
         if (!bytes) {
             file.readable = false;
             file.problem = messages::kListReadFailed.text;

@@ -9,7 +9,7 @@
 #include "core/plugin/definition_check.h"
 #include "core/plugin/gun_rules.h"
 #include "core/plugin/plugin_values.h"
-#include "core/text/encoding.h"
+#include "core/weapons_file/file_encoding.h"
 
 namespace varnick {
 
@@ -99,16 +99,6 @@ std::string writtenValue(const GunNode& node, std::string_view text) {
     return node.quoted ? "\"" + std::string(text) + "\"" : std::string(text);
 }
 
-std::string_view lastKey(std::string_view path) {
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string_view::npos ? path : path.substr(dot + 1);
-}
-
-std::string_view sectionOf(std::string_view path) {
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
-}
-
 // The row a node of the node table's order stands at: a row's own, or a section's first row.
 std::size_t tablePosition(std::string_view path) {
     const auto nodes = gunNodes();
@@ -177,20 +167,8 @@ private:
         }
     }
 
-    std::optional<std::string> encode(std::string_view utf8) const {
-        if (m_opened.encoding == FileEncoding::Utf8) {
-            return std::string(utf8);
-        }
-        std::optional<std::string> bytes = toCodePage936(utf8);
-        // Only a text that reads back unchanged is written; Java's GBK has no euro sign at 0x80.
-        if (!bytes || fromCodePage936(*bytes) != utf8 || bytes->find('\x80') != std::string::npos) {
-            return std::nullopt;
-        }
-        return bytes;
-    }
-
     std::optional<std::string> encodeRow(std::size_t row, std::string_view utf8) {
-        std::optional<std::string> bytes = encode(utf8);
+        std::optional<std::string> bytes = encodedText(utf8, m_opened.encoding);
         if (!bytes) {
             fail({MessageKind::Failure, fillParts(texts::kUnencodable, {nodeLabel(gunNodes()[row]), "GBK"}) +
                                             std::string(messages::kNotWritten)});
@@ -272,7 +250,7 @@ private:
             }
             const std::string_view path = nodes[row].path;
             const std::string_view module = moduleKey(nodes[row]);
-            const std::string_view section = sectionOf(path);
+            const std::string_view section = parentPath(path);
             const std::size_t moduleNode = sectionNode(module);
             if (moduleNode == kNoParent) {
                 row = addBlock(row, module, kNoParent);
@@ -313,7 +291,7 @@ private:
             if (m_decision.changes[row] != RowChange::Add) {
                 continue;
             }
-            const std::string_view inner = sectionOf(path);
+            const std::string_view inner = parentPath(path);
             std::size_t level = 1;
             if (inner != section) {
                 if (inner != innerOpen) {
@@ -452,15 +430,15 @@ private:
 // other weapon of the file as before.
 bool readsAsMeant(const OpenedWeapon& opened, const SaveDecision& decision, std::string_view bytes) {
     const std::string& name = decision.after.at(0);
-    const FileLayout before = readFileLayout(opened.fileBytes, opened.encoding);
+    const std::vector<LaidWeapon>& before = opened.weaponsAtOpening;
     const FileLayout after =
         readFileLayout(bytes, opened.encoding, [&name](std::string_view weapon) { return weapon == name; });
-    if (after.reading != FileLayout::Reading::Readable || after.weapons.size() != before.weapons.size() ||
-        after.byteOrderMark != before.byteOrderMark) {
+    if (after.reading != FileLayout::Reading::Readable || after.weapons.size() != before.size() ||
+        after.byteOrderMark != opened.byteOrderMark) {
         return false;
     }
     for (std::size_t index = 0; index < after.weapons.size(); ++index) {
-        const LaidWeapon& was = before.weapons[index];
+        const LaidWeapon& was = before[index];
         const LaidWeapon& is = after.weapons[index];
         if (index != opened.weaponIndex) {
             if (is.name != was.name || is.digest != was.digest || is.shadowed != was.shadowed) {
@@ -601,11 +579,6 @@ std::optional<std::string> ruleRefusal(const OpenedWeapon& opened, const SaveDec
     return refusal;
 }
 
-std::string fileNameOf(const std::filesystem::path& path) {
-    const std::u8string name = path.filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
 // Refuses a name or held name that another weapon of a loaded file has, and a weapon that another file defines too.
 std::optional<OwnedMessage> nameRefusal(const OpenedWeapon& opened, const SaveDecision& decision,
                                         const WeaponListing& listing) {
@@ -623,11 +596,12 @@ std::optional<OwnedMessage> nameRefusal(const OpenedWeapon& opened, const SaveDe
             return messages::kAddDuplicateName;
         }
         if (name == opened.name) {
-            return OwnedMessage{MessageKind::Failure, fillParts(messages::kOpenInSeveralFiles.text,
-                                                                {fileNameOf(opened.file), fileNameOf(weapon.file)})};
+            return OwnedMessage{MessageKind::Failure,
+                                fillParts(messages::kOpenInSeveralFiles.text,
+                                          {shownFileName(opened.file), shownFileName(weapon.file)})};
         }
         return OwnedMessage{MessageKind::Failure,
-                            fillParts(messages::kAddDuplicateInOtherFile.text, {fileNameOf(weapon.file)})};
+                            fillParts(messages::kAddDuplicateInOtherFile.text, {shownFileName(weapon.file)})};
     }
     if (processed.empty()) {
         return std::nullopt;
@@ -640,7 +614,7 @@ std::optional<OwnedMessage> nameRefusal(const OpenedWeapon& opened, const SaveDe
         if (weapon.file == opened.file) {
             return refusalOf(fillParts(texts::kHeldNameTaken, {label, weapon.name}));
         }
-        return refusalOf(fillParts(texts::kHeldNameTakenInOtherFile, {label, weapon.name, fileNameOf(weapon.file)}));
+        return refusalOf(fillParts(texts::kHeldNameTakenInOtherFile, {label, weapon.name, shownFileName(weapon.file)}));
     }
     return std::nullopt;
 }
@@ -711,19 +685,13 @@ OwnedMessage saveWeapon(const OpenedWeapon& opened, const GunValues& values, Fil
     if (std::optional<OwnedMessage> refusal = checksBeforeWriting(opened, decision, server, warning)) {
         return *refusal;
     }
-    auto planned = std::make_shared<std::string>();
-    const ReplacePlanner planner = [&opened, &values, &server, planned](std::string_view currentBytes) {
+    const ReplacePlanner planner = [&opened, &values, &server](std::string_view currentBytes) {
         const WeaponListing listing = listWeapons(opened.file.parent_path(), server);
-        ReplacePlan plan = planWeaponSave(opened, values, currentBytes, listing, server);
-        *planned = plan.bytes;
-        return plan;
+        return planWeaponSave(opened, values, currentBytes, listing, server);
     };
-    const ReplaceJudge judge = [planned](std::string_view writtenBytes) -> std::optional<OwnedMessage> {
-        if (writtenBytes != *planned) {
-            return messages::kSaveReadBackDiffers;
-        }
-        return std::nullopt;
-    };
+    // The planned bytes were read with the plugin's reader before they were written, and the replacement reads the
+    // file back and compares it with them: what it hands the judge reads as planned.
+    const ReplaceJudge judge = [](std::string_view) -> std::optional<OwnedMessage> { return std::nullopt; };
     OwnedMessage done = messages::kSaveDone;
     if (warning) {
         done.text += "\r\n" + std::string(messages::kCopyWarning) + *warning;

@@ -9,7 +9,6 @@
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QTextLayout>
 #include <map>
 #include <memory>
@@ -32,6 +31,7 @@
 using namespace varnick;
 using namespace varnick::ui;
 using varnick::ui::testing::controlWidget;
+using varnick::ui::testing::shownText;
 
 namespace {
 
@@ -271,10 +271,9 @@ private Q_SLOTS:
             const QList<QWidget*> found = page.topLevel()->findChildren<QWidget*>(path);
             QCOMPARE(found.size(), qsizetype{1});
             QWidget* field = found.front();
-            QTextDocument tip;
-            tip.setHtml(field->toolTip());
-            QVERIFY2(tip.toPlainText().startsWith(path + u'\n'), qPrintable(path));
-            QVERIFY2(tip.toPlainText().contains(name(node->meaning)), qPrintable(path));
+            const QString tip = shownText(field->toolTip());
+            QVERIFY2(tip.startsWith(path + u'\n'), qPrintable(path));
+            QVERIFY2(tip.contains(name(node->meaning)), qPrintable(path));
             if (isCheckRow(*node)) {
                 auto* box = qobject_cast<QCheckBox*>(field);
                 QVERIFY2(box != nullptr, qPrintable(path + u" is no check box"_qs));

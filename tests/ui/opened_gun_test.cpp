@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +39,7 @@
 using namespace varnick;
 using namespace varnick::ui;
 using varnick::ui::testing::controlWidget;
+using varnick::ui::testing::shownText;
 
 namespace {
 
@@ -101,13 +101,6 @@ constexpr std::string_view kAk47 =
     "        Normal: \"&c<shooter> 用 AK-47 击倒了 <victim>\"\n"
     "    Backstabs:\n"
     "        Enable: true\n";
-
-// Returns the text a tooltip shows, its line breaks as LF.
-QString shownText(const QString& toolTip) {
-    QTextDocument document;
-    document.setHtml(toolTip);
-    return document.toPlainText();
-}
 
 std::string fileOf(const std::filesystem::path& path) {
     const std::u8string name = path.filename().u8string();

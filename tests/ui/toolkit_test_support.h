@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTest>
 #include <QTestEventList>
+#include <QTextDocument>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace varnick::ui::testing {
 // Returns the widget of a control, found by its name, which is the widget's objectName; nullptr if there is none.
 inline QWidget* controlWidget(const Window& window, std::string_view name) {
     return window.topLevel()->findChild<QWidget*>(toQString(name));
+}
+
+// Returns the text a tooltip shows, its line breaks as LF.
+inline QString shownText(const QString& toolTip) {
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
 }
 
 // Gives the application the program's default font and keeps it running when a test closes its last window.

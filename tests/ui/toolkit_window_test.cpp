@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -213,13 +212,6 @@ protected:
         return false;
     }
 };
-
-// Returns the text a tooltip shows, its line breaks as LF.
-QString shownText(const QString& toolTip) {
-    QTextDocument document;
-    document.setHtml(toolTip);
-    return document.toPlainText();
-}
 
 QString focusName(const Window& window) {
     QWidget* focus = window.topLevel()->focusWidget();

@@ -47,14 +47,17 @@ void drawBox(QPainter* painter, const QRect& rect, const QColor& border, const Q
     painter->restore();
 }
 
+// A colour with an amount of another laid over it.
+QColor blended(const QColor& under, const QColor& over, qreal amount) {
+    return QColor::fromRgbF(under.redF() + (over.redF() - under.redF()) * amount,
+                            under.greenF() + (over.greenF() - under.greenF()) * amount,
+                            under.blueF() + (over.blueF() - under.blueF()) * amount);
+}
+
 // The face of a button that shows it is on: the accent, faint over the button colour.
 QColor onFace(const QPalette& palette) {
-    const QColor face = palette.color(QPalette::Button);
-    const QColor accent = palette.color(QPalette::Highlight);
     constexpr qreal kTint = 0.14;
-    return QColor::fromRgbF(face.redF() + (accent.redF() - face.redF()) * kTint,
-                            face.greenF() + (accent.greenF() - face.greenF()) * kTint,
-                            face.blueF() + (accent.blueF() - face.blueF()) * kTint);
+    return blended(palette.color(QPalette::Button), palette.color(QPalette::Highlight), kTint);
 }
 
 // A tick in the accent colour at the left end of a button that shows it is on, inside its padding, so that the state
@@ -73,12 +76,6 @@ void drawOnMark(QPainter* painter, const QStyleOptionButton* button) {
 
 // How strongly a marked field is tinted with the mark's colour.
 constexpr qreal kMarkTint = 0.10;
-
-QColor blended(const QColor& under, const QColor& over, qreal amount) {
-    return QColor::fromRgbF(under.redF() + (over.redF() - under.redF()) * amount,
-                            under.greenF() + (over.greenF() - under.greenF()) * amount,
-                            under.blueF() + (over.blueF() - under.blueF()) * amount);
-}
 
 bool hasFlag(const QWidget* widget, const char* property) {
     return widget != nullptr && widget->property(property).toBool();

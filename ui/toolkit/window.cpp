@@ -730,6 +730,23 @@ void Window::setComboText(std::string_view control, std::string_view text) {
     combo->setOutsideText(toQString(text));
 }
 
+void Window::showComboValue(std::string_view control, std::string_view value) {
+    const Control* found = find(control);
+    if (found == nullptr || found->definition->kind != ControlKind::ComboBox) {
+        missing(control);
+        return;
+    }
+    const std::span<const std::string_view> items = found->definition->items;
+    const auto item = std::find(items.begin(), items.end(), value);
+    if (item != items.end()) {
+        setComboIndex(control, static_cast<int>(item - items.begin()));
+    } else if (value.empty()) {
+        setComboIndex(control, -1);
+    } else {
+        setComboText(control, value);
+    }
+}
+
 namespace {
 
 ListBox* listBoxOf(QWidget* widget) {

@@ -74,6 +74,10 @@ public:
     // the user or setComboIndex; text() returns it meanwhile. Fires no event.
     void setComboText(std::string_view control, std::string_view text);
 
+    // Shows a value in a combo box: the item that holds it (as setComboIndex), none for an empty value, or else the
+    // value itself (as setComboText).
+    void showComboValue(std::string_view control, std::string_view value);
+
     // Replaces every row of a list box and makes its first row current, or none when there is none; fires no event.
     void setRows(std::string_view control, std::vector<ListRow> rows);
 

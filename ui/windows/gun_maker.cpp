@@ -191,18 +191,6 @@ int fireModeOf(const GunValues& values) {
     return mode;
 }
 
-// Shows a value in a combo box: its item, none for an empty value, or the value as it stands.
-void showComboValue(Window& window, const ControlDef& control, std::string_view value) {
-    const auto item = std::find(control.items.begin(), control.items.end(), value);
-    if (item != control.items.end()) {
-        window.setComboIndex(control.name, static_cast<int>(item - control.items.begin()));
-    } else if (value.empty()) {
-        window.setComboIndex(control.name, -1);
-    } else {
-        window.setComboText(control.name, value);
-    }
-}
-
 // Marks each field of the window whose opened value the plugin misreads, while it still holds that value; the fire
 // mode also when the file switches on both of its modules.
 void showMarks(Window& window) {
@@ -556,7 +544,7 @@ void showOpenedGun(Window& window, OpenedWeapon opened) {
             if (control.kind == ControlKind::CheckBox) {
                 window.setChecked(field.control, checkRowOn(node, value));
             } else if (control.kind == ControlKind::ComboBox) {
-                showComboValue(window, control, value);
+                window.showComboValue(field.control, value);
             } else {
                 window.setText(field.control, value);
             }
@@ -572,9 +560,8 @@ void showOpenedGun(Window& window, OpenedWeapon opened) {
     showMarks(window);
     showRecordOnPages();
 
-    const std::u8string file = gun.file.filename().u8string();
     window.setCaption(fillParts(gun.readOnly ? texts::kOpenedReadOnlyCaption : texts::kOpenedCaption,
-                                {gunMakerWindow().caption, gun.values[""], std::string(file.begin(), file.end())}));
+                                {gunMakerWindow().caption, gun.values[""], shownFileName(gun.file)}));
     window.setEnabled("按钮_保存", true);
     window.setToolTip("按钮_保存", gun.readOnly ? std::string_view(*gun.readOnly) : texts::kSaveToolTip);
     window.setVisible("按钮_其他项", !gun.kept.empty());

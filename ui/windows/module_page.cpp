@@ -254,14 +254,7 @@ void showRecord(Window& page) {
         if (isCheckRow(*node)) {
             page.setChecked(node->path, checkRowOn(*node, value));
         } else if (node->kind == NodeKind::Choice) {
-            const auto chosen = std::find(node->choices.begin(), node->choices.end(), value);
-            if (chosen != node->choices.end()) {
-                page.setComboIndex(node->path, static_cast<int>(chosen - node->choices.begin()));
-            } else if (value.empty()) {
-                page.setComboIndex(node->path, -1);
-            } else {
-                page.setComboText(node->path, value);  // a file's value outside the list, until another is chosen
-            }
+            page.showComboValue(node->path, value);  // a file's value outside the list shows until another is chosen
         } else if (page.text(node->path) != value) {
             // A box made with the value it holds is left as it is: setting it again would only fire its event.
             page.setText(node->path, value);

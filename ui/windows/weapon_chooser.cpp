@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/plugin/plugin_values.h"
 #include "core/plugin/server_version.h"
+#include "core/text/ascii.h"
 #include "core/weapons_file/opened_weapon.h"
 #include "core/weapons_file/result_actions.h"
 #include "ui/texts.h"
@@ -84,15 +85,11 @@ std::pair<std::vector<ListRow>, std::vector<std::ptrdiff_t>> listedRows(const We
     return {std::move(rows), std::move(entries)};
 }
 
-char lowered(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool holds(std::string_view text, std::string_view filter) {
     if (filter.size() > text.size()) return false;
     for (std::size_t at = 0; at + filter.size() <= text.size(); ++at) {
         std::size_t matched = 0;
-        while (matched < filter.size() && lowered(text[at + matched]) == lowered(filter[matched])) ++matched;
+        while (matched < filter.size() && asciiLower(text[at + matched]) == asciiLower(filter[matched])) ++matched;
         if (matched == filter.size()) return true;
     }
     return false;
