@@ -12,7 +12,7 @@ namespace {
 // clang-format off
 constexpr ListColumn kColumns[] = {
     {"项",       240},
-    {"写的值",   220},
+    {"写的值",   200},
     {"原因",       0},
 };
 
